@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "pdfcontrol/property_store.h"
-#include "pdfcontrol/save_pdf.h"
+#include "pdfcontrol/writer/save_pdf.h"
 #include "pdfcontrol/version.h"
 
 namespace quirepane {

@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "pdfcontrol/decode_guard.h"
-#include "pdfcontrol/image_engine.h"
-#include "pdfcontrol/tiff_page_chain.h"
-#include "pdfcontrol/tiff_pages.h"
+#include "pdfcontrol/image/decode_guard.h"
+#include "pdfcontrol/image/image_engine.h"
+#include "pdfcontrol/tiff/tiff_page_chain.h"
+#include "pdfcontrol/tiff/tiff_pages.h"
 #include "platform/text_file.h"
 
 namespace tessa {

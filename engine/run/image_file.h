@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pdfcontrol/freeimage_handles.h"
-#include "pdfcontrol/tiff_pages.h"
+#include "pdfcontrol/image/freeimage_handles.h"
+#include "pdfcontrol/tiff/tiff_pages.h"
 
 namespace tessa {
 

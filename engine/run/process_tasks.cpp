@@ -10,7 +10,7 @@
 #include "engine/status_panels.h"
 #include "engine/task/caret_records.h"
 #include "engine/task/input_type_list.h"
-#include "pdfcontrol/tiff_page_chain.h"
+#include "pdfcontrol/tiff/tiff_page_chain.h"
 #include "platform/process_runner.h"
 #include "platform/tick_count.h"
 #include "platform/user_interface.h"

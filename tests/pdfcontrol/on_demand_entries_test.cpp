@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "pdfcontrol/tiff_messages.h"
+#include "pdfcontrol/tiff/tiff_messages.h"
 
 namespace quirepane {
 namespace {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "convert_fixture.h"
-#include "pdfcontrol/pdf_writer.h"
+#include "pdfcontrol/writer/pdf_writer.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
