@@ -8,18 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "pdfcontrol/image/format_codes.h"
 #include "pdfcontrol/image/freeimage_handles.h"
 #include "pdfcontrol/image/stored_resolution.h"
 
 namespace quirepane {
 
-inline constexpr long kFormatUnknown = -1;
-inline constexpr long kFormatBmp = 0;
-inline constexpr long kFormatJpeg = 2;
-inline constexpr long kFormatPng = 13;
-inline constexpr long kFormatTiff = 18;
-inline constexpr long kFormatGif = 40;
-inline constexpr long kFormatPdf = 100;
 
 // A loaded image (or, after a header-only load, its header): the bitmap,
 // its format code and the resolution its file really stores.

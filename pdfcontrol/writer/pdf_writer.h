@@ -1,6 +1,7 @@
 // The PDF-writing component of the control: a new document, or an existing
-// one (read through qpdf where its end alone does not do), pages sized in
-// inches, a JPEG (unchanged) or a BMP (lossless) image drawn on them, the
+// one (read through the PDF model module, see pdf_model.h, where its end
+// alone does not do), pages sized in inches, a JPEG (unchanged) or decoded
+// samples (lossless) drawn on them, the
 // document information, and a save that never damages the old file. An
 // existing file is extended by an incremental update whenever it can be.
 #pragma once
@@ -13,17 +14,13 @@
 #include <string>
 #include <vector>
 
-#include <qpdf/QPDFObjGen.hh>
-
 #include "pdfcontrol/writer/page_objects.h"
-
-class QPDF;
-struct FIBITMAP;
 
 namespace quirepane {
 
 struct CcittPage;
 struct DirectTail;
+class PdfModel;
 struct PngStream;
 struct SampleStream;
 
@@ -71,14 +68,11 @@ class PDFWriter {
   // /DecodeParms (PDF syntax, or "").
   void LoadJpegData(std::string data, std::string decodeParms);
 
-  // Makes the BMP file at path the current image, stored losslessly.
-  // Throws PdfWriterError when it cannot be read.
-  void LoadBmp(const std::string& path);
-
-  // The same for a bitmap in memory: one of 1, 4, 8 or 24 bits is taken as
-  // its pixels stand (make it with StandardBitmap to lay transparency on
-  // white), any other goes through StandardBitmap. Keeps no reference to it.
-  void LoadBitmap(FIBITMAP* dib);
+  // Makes a decoded bitmap the current image, stored losslessly: rows from
+  // the top of width pixels of bpp bits, 24 being RGB and 1, 4 or 8 indices
+  // into palette (RGB triples; a full grey ramp is taken as grey). Throws
+  // PdfWriterError when the sizes do not match.
+  void LoadBitmapRows(long width, long height, int bpp, const std::string& palette, std::string rows);
 
   // Makes a PNG's compressed rows the current image, as they are.
   void LoadPng(PngStream png);
@@ -151,25 +145,21 @@ class PDFWriter {
   void EncodeBeside(Image& image, std::string rows, int colors, bool indexed);
   // Waits until every image's samples are encoded.
   void SettleEncoding();
-  bool IsOpen() const { return pdf_ || direct_ || newDocument_ || !savedPath_.empty(); }
+  bool IsOpen() const { return model_ || direct_ || newDocument_ || !savedPath_.empty(); }
   // Opens the file a new document was saved to, for the pages added since,
   // keeping them.
   void ReopenSaved();
   long OpenWithModel(const std::string& path);
-  bool OpenSnapshot(const std::string& path);
   bool SaveDirect(const std::string& path);
-  void BuildObjects(std::vector<QPDFObjGen>& touched, std::vector<QPDFObjGen>& carried);
-  void WriteWhole(const std::string& path);
+  void SaveModel(const std::string& path, bool incremental);
   void WriteNew(const std::string& path);
 
-  // The bytes a snapshot-opened document is read from; outlives pdf_.
-  std::string snapshot_;
-  std::unique_ptr<QPDF> pdf_;
+  // The document read through the PDF model module.
+  std::unique_ptr<PdfModel> model_;
   // The end of an opened file as read for a page added without the
   // document model; the model is read only when a save needs it.
   std::unique_ptr<DirectTail> direct_;
   std::string openedPath_;
-  bool fromSnapshot_ = false;
   // A document started by NewDocument and not yet saved: written without
   // the document model.
   bool newDocument_ = false;
