@@ -6,9 +6,11 @@
 // under one on its address space, so that a decoder that asks for more
 // memory than the computer has is refused it.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -49,7 +51,10 @@ void BoundAddressSpace() {
 // may still use (its threads together) and, should its parent be gone, the
 // time it may take at all.
 void BoundRequest(const quirepane::DecodeRequest& request) {
-  const double seconds = quirepane::DecodeSecondsFor(request.bytes.size());
+  struct stat st {};
+  const unsigned long long fileBytes =
+      !request.path.empty() && ::stat(request.path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
+  const double seconds = quirepane::DecodeSecondsFor(std::max<unsigned long long>(fileBytes, request.bytes.size()));
   rusage used{};
   ::getrusage(RUSAGE_SELF, &used);
   const unsigned long long spent = static_cast<unsigned long long>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
@@ -71,6 +76,9 @@ int main(int argc, char** argv) {
   }
   const int fd = std::atoi(argv[1]);
   BoundAddressSpace();
+  // A decoder that fails leaves no core file behind (nor the time taken to write one).
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
   for (;;) {
     const std::optional<quirepane::DecodeRequest> request = quirepane::ReceiveRequest(fd);
     if (!request) return 0;

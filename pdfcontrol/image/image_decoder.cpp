@@ -145,6 +145,10 @@ std::unique_ptr<DecoderProcess> StartDecoder(std::string& why) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // What a failing decoder or the C library says as it dies ("malloc():
+  // corrupted top size") is not the user's to read: the answer says what
+  // became of the file.
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // dup2 leaves it open across exec
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -166,7 +170,8 @@ std::unique_ptr<DecoderProcess> StartDecoder(std::string& why) {
   if (failed != 0) {
     ::close(fds[0]);
     why = "the image decoder " + program + " cannot be started: " + std::strerror(failed);
-    std::fprintf(stderr, "tessaprint: %s\n", why.c_str());
+    static std::once_flag told;
+    std::call_once(told, [&why] { std::fprintf(stderr, "tessaprint: %s\n", why.c_str()); });
     return nullptr;
   }
   return std::make_unique<DecoderProcess>(pid, fds[0]);
@@ -181,6 +186,31 @@ unsigned long long FileBytes(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
 }
 
+// A file the decoding process failed on, as it stood then: it is not
+// decoded again (a retry of the same file costs nothing) until it changes.
+struct FailedFile {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long changed = 0;
+  std::string reason;
+  bool Same(const FailedFile& other) const {
+    return path == other.path && device == other.device && inode == other.inode && size == other.size &&
+           changed == other.changed;
+  }
+};
+
+std::optional<FailedFile> FileAsItStands(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FailedFile{path, st.st_dev, st.st_ino, st.st_size,
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec, ""};
+}
+
+std::mutex g_failedMutex;
+std::vector<FailedFile> g_failed;  // the last few, oldest first
+
 }  // namespace
 
 double DecodeSecondsFor(unsigned long long fileBytes) {
@@ -192,6 +222,17 @@ double DecodeSecondsFor(unsigned long long fileBytes) {
 }
 
 DecodeAnswer AskDecoder(const DecodeRequest& request) {
+  DecodeAnswer failed;
+  failed.status = DecodeAnswer::Status::kFault;
+  const std::optional<FailedFile> file = FileAsItStands(request.path);
+  if (file) {
+    const std::lock_guard<std::mutex> lock(g_failedMutex);
+    for (const FailedFile& known : g_failed) {
+      if (!known.Same(*file)) continue;
+      failed.reason = known.reason;
+      return failed;
+    }
+  }
   std::unique_ptr<DecoderProcess> process;
   {
     const std::lock_guard<std::mutex> lock(g_idleMutex);
@@ -200,13 +241,22 @@ DecodeAnswer AskDecoder(const DecodeRequest& request) {
       g_idle.pop_back();
     }
   }
-  DecodeAnswer failed;
-  failed.status = DecodeAnswer::Status::kFault;
   if (!process) process = StartDecoder(failed.reason);
   if (!process) return failed;
   const double seconds = DecodeSecondsFor(std::max<unsigned long long>(FileBytes(request.path), request.bytes.size()));
   std::optional<DecodeAnswer> answer = process->Ask(request, seconds, failed.reason);
-  if (!answer) return failed;  // the process goes with its fault
+  if (!answer) {
+    // The process goes with its fault; the file is remembered (not when a
+    // stop signal ended the wait: the file is not to blame).
+    if (file && !tessa::StopSignalReceived()) {
+      FailedFile known = *file;
+      known.reason = failed.reason;
+      const std::lock_guard<std::mutex> lock(g_failedMutex);
+      g_failed.push_back(std::move(known));
+      if (g_failed.size() > 16) g_failed.erase(g_failed.begin());
+    }
+    return failed;
+  }
   KeepMessages(answer->messages);
   {
     const std::lock_guard<std::mutex> lock(g_idleMutex);

@@ -21,8 +21,10 @@ inline constexpr const char* kDecoderProgramFile = "tessaprint-decode";
 
 // Asks the decoding process; an answer of status kFault when it failed on
 // the request ("the image decoder failed on this file (killed by signal
-// 11)"), ran out of time, or could not be started. What the TIFF reader
-// said is kept for TakeTiffMessages.
+// 11)"), ran out of time, or could not be started. A file it failed on is
+// not given to it again while the file stays as it was: a request about it
+// gets the same fault at once. What the TIFF reader said is kept for
+// TakeTiffMessages.
 QUIREPANE_API DecodeAnswer AskDecoder(const DecodeRequest& request);
 
 // The same for a request of type on path with number.

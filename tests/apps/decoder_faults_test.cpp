@@ -1,0 +1,196 @@
+// A decoder that hangs, writes past its memory or crashes costs the one file
+// it was decoding: the image libraries run in tessaprint-decode, apart from
+// the program, so the run goes on after it, bounded in time, and a stop
+// signal is not kept waiting by it. A private part that cannot be had is an
+// ordinary failure of the files that need it. The hostile files are a few
+// bytes away from files an image program wrote, and fail inside FreeImage.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/pdf_report.h"
+#include "support/temp_dir.h"
+
+namespace tessa {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemoData = TESSA_BINARY_DIR "/share/tessaprint/Demo Data";
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// Any five bytes named .pict: FreeImage's PICT reader loops for ever on them.
+const std::string kHangingPict = "\x11\x01\xa0\x00\x82";
+
+// A PICT whose drawing is cut a byte wrong: FreeImage's reader writes past
+// its row and dies of it (SIGSEGV).
+std::string CrashingPict() {
+  std::string pict(512, '\0');
+  pict[122] = '\xcb';
+  pict[263] = '\x2e';
+  return pict + FromHex(
+                    "02000000000000050006001102ff0c00fffe000000000000000000000000000000050006000000000001000a000000"
+                    "0000050006009a000000ff8018000000000005a306000000040000000000000000000000000010002000030008000000"
+                    "00000000002000000000000000000500060000000000050006004004fbfff50006fbbffb00fb3f06fb7ffb00fb7f06fb"
+                    "3ffb00fbbf04f500fbff0000ff");
+}
+
+// An icon whose mask lies past its bitmap: FreeImage writes over the heap's
+// bookkeeping and the C library aborts ("malloc(): corrupted top size").
+const std::string kAbortingIco = FromHex(
+    "0000010001000605000001002000b40000001600000028000000060000000a00000001002036000000007800000000000000"
+    "640000000000000000000000ff0000ffff0000ffff0000ffff0000ffff0000ffff0000ffbf003fffbf003fffbf003fffbf00"
+    "3fffbf003fffbf003fff7f007fff7f007fff7f007fff7f007fff7f007fff7f007fff3f00bfff3f00bfff3f00bfff3f00bfff"
+    "3f00bfff3f00bfc85e00ffff0000ffff0000ffff0000ffff0000ffff0000ffff000000000000000000000000000000000000"
+    "0000");
+
+// A sound 6 x 5 Targa, as the image program wrote it.
+const std::string kGoodTga = FromHex(
+    "0000020000000000000000000600050018000000ff0000ff0000ff0000ff0000ff0000ff3f00bf3f00bf3f00bf3f00bf3f00"
+    "bf3f00bf7f007f7f007f7f007f7f007f7f007f7f007fbf003fbf003fbf003fbf003fbf003fbf003fff0000ff0000ff0000ff"
+    "0000ff0000ff0000");
+
+class DecoderFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_.path() / "in");
+    fs::create_directories(dir_.path() / "out");
+    fs::create_directories(dir_.path() / "home");
+  }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  std::vector<std::string> Env(const std::map<std::string, std::string>& overrides = {}) const {
+    return test::ChildEnvironment(file("home"), overrides);
+  }
+
+  test::TempDir dir_;
+};
+
+// The decoding processes started by the program pid, now.
+std::vector<pid_t> DecodersOf(pid_t pid) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || line.find("(tessaprint-deco") == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == pid) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
+  test::WriteFile(file("in/1 hangs.pict"), kHangingPict);
+  test::WriteFile(file("in/2 crashes.pict"), CrashingPict());
+  fs::copy_file(kDemoData / "Rings.gif", file("in/3 good.gif"));
+  test::WriteFile(file("in/4 aborts.ico"), kAbortingIco);
+  test::WriteFile(file("in/5 good.tga"), kGoodTga);
+  const auto start = std::chrono::steady_clock::now();
+  const test::ChildResult r =
+      test::RunChild(test::TessaprintPath(), {"/S", file("in/*.*"), "/T", file("out/*.pdf"), "/L", file("run.log")},
+                     Env({{"TESSAPRINT_DECODE_SECONDS", "2"}}), 120);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  // The hanging file costs its bound once (the retry with the type detected
+  // is answered from what the decoder did), not a run that never ends.
+  EXPECT_LT(seconds, 30.0);
+  const std::string log = test::ReadFile(file("run.log"));
+  EXPECT_NE(log.find("(the image decoder took longer than 2 seconds on this file and was ended). Input File: " +
+                     file("in/1 hangs.pict")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("(the image decoder failed on this file (killed by signal 11, Segmentation fault)). Input File: " +
+                     file("in/2 crashes.pict")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
+      << log;
+  // What the dying decoder's C library said stays out of the program's stderr.
+  EXPECT_EQ(r.err.find("malloc()"), std::string::npos) << r.err;
+  for (const char* good : {"out/3 good.pdf", "out/5 good.pdf"}) EXPECT_TRUE(test::PdfIsSound(file(good))) << good;
+  for (const char* bad : {"out/1 hangs.pdf", "out/2 crashes.pdf", "out/4 aborts.pdf"}) EXPECT_FALSE(fs::exists(file(bad)));
+}
+
+TEST_F(DecoderFaults, AStopSignalEndsARunWaitingOnAHangingDecoder) {
+  test::WriteFile(file("in/hangs.pict"), kHangingPict);
+  const pid_t pid = test::SpawnChild(test::TessaprintPath(), {"/S", file("in/hangs.pict"), "/T", file("out/x.pdf")},
+                                     Env(), file("err.txt"));
+  ASSERT_GT(pid, 0);
+  // Once the decoder is at work (it then loops for ever on the file).
+  std::vector<pid_t> decoders;
+  for (int i = 0; i < 1000 && decoders.empty(); ++i) {
+    decoders = DecodersOf(pid);
+    if (decoders.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(decoders.empty());
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  EXPECT_EQ(test::WaitForChild(pid, 10000), 128 + SIGTERM);
+  EXPECT_NE(test::ReadFile(file("err.txt")).find("the image decoder was stopped by signal 15"), std::string::npos);
+  // The decoder went with the run.
+  for (pid_t decoder : decoders) EXPECT_FALSE(fs::exists("/proc/" + std::to_string(decoder) + "/stat")) << decoder;
+}
+
+// A copy of the program and its private libraries, found through the
+// library path before the build's own, without the private part named gone.
+TEST_F(DecoderFaults, AMissingPrivatePartIsAnOrdinaryFailureOfTheFilesThatNeedIt) {
+  const fs::path bin = dir_.path() / "tree/bin", lib = dir_.path() / "tree/lib";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(test::TessaprintPath(), bin / "tessaprint");
+  for (const auto& entry : fs::directory_iterator(TESSA_BINARY_DIR "/lib")) {
+    const std::string name = entry.path().filename();
+    if (name == "tessaprint-decode" || name == "libtessaprint_pdfmodel.so") continue;  // gone
+    if (name.ends_with(".so")) fs::copy_file(entry.path(), lib / name);
+  }
+  const auto env = Env({{"LD_LIBRARY_PATH", lib.string()}});
+  fs::copy_file(kDemoData / "Checkerboard.png", file("in/in.png"));
+  fs::copy_file(kDemoData / "Rings.gif", file("in/in.gif"));
+  // A PDF with object streams, as qpdf writes it: appending to it needs the
+  // PDF model module.
+  ASSERT_EQ(test::RunChild("/usr/bin/img2pdf", {file("in/in.png"), "-o", file("plain.pdf")}, env).exitCode, 0);
+  ASSERT_EQ(test::RunChild("/usr/bin/qpdf", {"--object-streams=generate", file("plain.pdf"), file("out/model.pdf")}, env)
+                .exitCode,
+            0);
+  const std::string model = test::ReadFile(file("out/model.pdf"));
+  const std::string program = (bin / "tessaprint").string();
+
+  const test::ChildResult gif = test::RunChild(program, {"/S", file("in/in.gif"), "/T", file("out/gif.pdf")}, env);
+  EXPECT_EQ(gif.exitCode, 1) << gif.err;
+  EXPECT_NE(gif.err.find("Invalid file format (the image decoder " + (lib / "tessaprint-decode").string() +
+                         " cannot be started: No such file or directory)"),
+            std::string::npos)
+      << gif.err;
+
+  const test::ChildResult append =
+      test::RunChild(program, {"/S", file("in/in.png"), "/T", file("out/model.pdf"), "/+"}, env);
+  EXPECT_EQ(append.exitCode, 1) << append.err;
+  EXPECT_NE(append.err.find("(the PDF reader module libtessaprint_pdfmodel.so cannot be loaded: "), std::string::npos)
+      << append.err;
+  EXPECT_EQ(test::ReadFile(file("out/model.pdf")), model);
+
+  // What needs neither still converts.
+  const test::ChildResult png = test::RunChild(program, {"/S", file("in/in.png"), "/T", file("out/png.pdf")}, env);
+  EXPECT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_TRUE(test::PdfIsSound(file("out/png.pdf")));
+}
+
+}  // namespace
+}  // namespace tessa
