@@ -13,7 +13,7 @@ pass data through as much as before.
 """
 import argparse
 import os
-import shutil
+import resource
 import statistics
 import subprocess
 import tempfile
@@ -42,13 +42,21 @@ def make_corpus(tools, folder):
     subprocess.run(["convert", bmp, os.path.join(folder, "gif/photo.gif")], check=True)
 
 
+def cpu_ms():
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (used.ru_utime + used.ru_stime) * 1000.0
+
+
 def timed_ms(argv, env):
+    """The wall-clock time of the run, and the processor time of the
+    program and the processes it waited for (its decoding process)."""
+    cpu = cpu_ms()
     start = time.perf_counter()
     done = subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     elapsed = (time.perf_counter() - start) * 1000.0
     if done.returncode != 0:
         raise SystemExit(f"decode_bench: {' '.join(argv)} failed with {done.returncode}")
-    return elapsed
+    return elapsed, cpu_ms() - cpu
 
 
 def main():
@@ -69,23 +77,31 @@ def main():
         os.makedirs(env["HOME"])
         out = os.path.join(work, "out.pdf")
         times = {(label, build): [] for _, label, _ in GROUPS for build in builds}
+        cpus = {(label, build): [] for _, label, _ in GROUPS for build in builds}
         for run in range(args.runs + 1):  # the first round fills the caches
             for _, label, files in GROUPS:
                 for build, program in builds.items():
-                    total = 0.0
+                    total = cpu = 0.0
                     for f in files:
-                        total += timed_ms([program, "/S", os.path.join(corpus, f), "/T", out], env)
+                        wall, used = timed_ms([program, "/S", os.path.join(corpus, f), "/T", out], env)
+                        total += wall
+                        cpu += used
                         os.remove(out)
                     if run > 0:
                         times[(label, build)].append(total)
-    print(f"decoded pages, mean of {args.runs} runs of one process per file (ms for the group's files)")
-    print(f"    {'road':<9} {'group':<14} {'before':>9} {'now':>9}  now/before")
+                        cpus[(label, build)].append(cpu)
+    print(f"decoded pages, median of {args.runs} runs of one process per file (ms for the group's files;"
+          " processor time of the program and its decoding process)")
+    print(f"    {'road':<9} {'group':<14} {'before':>9} {'now':>9}  now/before   {'cpu before':>10} {'cpu now':>9}  now/before")
     worst = {}
     for road, label, _ in GROUPS:
-        before = statistics.mean(times[(label, "before")])
-        now = statistics.mean(times[(label, "now")])
+        before = statistics.median(times[(label, "before")])
+        now = statistics.median(times[(label, "now")])
+        cpu_before = statistics.median(cpus[(label, "before")])
+        cpu_now = statistics.median(cpus[(label, "now")])
         worst[road] = max(worst.get(road, 0.0), now / before)
-        print(f"    {road:<9} {label:<14} {before:9.1f} {now:9.1f}  {now / before:6.2f}x")
+        print(f"    {road:<9} {label:<14} {before:9.1f} {now:9.1f}  {now / before:6.2f}x     {cpu_before:10.1f} {cpu_now:9.1f}"
+              f"  {cpu_now / cpu_before:6.2f}x")
     print(f"    decoded pages, worst group: {worst['decoded']:.2f}x before (goal <= 1.1x): "
           + ("met" if worst["decoded"] <= 1.1 else "missed"))
 

@@ -6,6 +6,7 @@
 // under one on its address space, so that a decoder that asks for more
 // memory than the computer has is refused it.
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int fd = std::atoi(argv[1]);
+  const int buffer = 4 << 20;
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
   BoundAddressSpace();
   // A decoder that fails leaves no core file behind (nor the time taken to write one).
   const rlimit noCore{0, 0};

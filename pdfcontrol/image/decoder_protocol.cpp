@@ -1,5 +1,6 @@
 #include "pdfcontrol/image/decoder_protocol.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,6 +121,11 @@ bool SendMessage(int fd, const std::string& fields) {
     while (n > 0) {
       const ssize_t sent = ::send(fd, data, n, MSG_NOSIGNAL);
       if (sent < 0 && errno == EINTR) continue;
+      if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
       if (sent <= 0) return false;
       data += sent;
       n -= static_cast<size_t>(sent);
@@ -130,11 +136,16 @@ bool SendMessage(int fd, const std::string& fields) {
 }
 
 std::optional<std::string> ReceiveMessage(int fd, const ReadWait& wait) {
+  // A socket that does not block is read while it has bytes, and waited
+  // on only when it has none.
   auto readAll = [fd, &wait](char* data, size_t n) {
     while (n > 0) {
-      if (wait && !wait(fd)) return false;
       const ssize_t got = ::read(fd, data, n);
       if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait) {
+        if (!wait(fd)) return false;
+        continue;
+      }
       if (got <= 0) return false;
       data += got;
       n -= static_cast<size_t>(got);

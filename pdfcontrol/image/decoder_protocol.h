@@ -76,9 +76,10 @@ using ReadWait = std::function<bool(int fd)>;
 bool SendRequest(int fd, const DecodeRequest& request);
 bool SendAnswer(int fd, const DecodeAnswer& answer);
 
-// Reads a request or an answer from fd, calling wait (when given) before
-// each read; nullopt at the end of the stream, on an error, when wait gives
-// up, or for bytes that are no such message.
+// Reads a request or an answer from fd (an answer from a socket that does
+// not block, calling wait whenever it has no bytes yet); nullopt at the end
+// of the stream, on an error, when wait gives up, or for bytes that are no
+// such message.
 std::optional<DecodeRequest> ReceiveRequest(int fd);
 std::optional<DecodeAnswer> ReceiveAnswer(int fd, const ReadWait& wait);
 

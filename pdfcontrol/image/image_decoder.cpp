@@ -167,6 +167,11 @@ std::unique_ptr<DecoderProcess> StartDecoder(std::string& why) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(fds[1]);
+  // Our end never blocks (waits are polls, bounded in time), and holds a
+  // large page's rows in few turns.
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  const int buffer = 4 << 20;
+  ::setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
   if (failed != 0) {
     ::close(fds[0]);
     why = "the image decoder " + program + " cannot be started: " + std::strerror(failed);

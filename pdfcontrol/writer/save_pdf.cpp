@@ -64,14 +64,18 @@ std::string JpegRefusal(const std::string& jpegBytes) {
 }
 
 // The format code of the file at path from its content (see
-// ImageEngine::DetectFormat): a PDF, TIFF or PNG by its first bytes here,
-// any other by the decoding process. kFormatUnknown, with fault set, when
-// that failed on the file.
+// ImageEngine::DetectFormat): a PDF, TIFF, PNG, JPEG, GIF or BMP by its
+// first bytes here, as the decoders' own checks tell them, any other by the
+// decoding process. kFormatUnknown, with fault set, when that failed on the
+// file.
 long DetectedFormat(const std::string& path, std::string& fault) {
   const std::string head = tessa::ReadFileHead(path, 8);
   if (head.rfind("%PDF", 0) == 0) return kFormatPdf;
   if (IsTiffHead(head)) return kFormatTiff;
   if (head == kPngSignature) return kFormatPng;
+  if (head.rfind("\xFF\xD8\xFF", 0) == 0) return kFormatJpeg;
+  if (head.rfind("GIF87a", 0) == 0 || head.rfind("GIF89a", 0) == 0) return kFormatGif;
+  if (head.rfind("BM", 0) == 0) return kFormatBmp;
   const DecodeAnswer answer = AskDecoder(DecodeRequestType::kDetect, path);
   if (answer.status != DecodeAnswer::Status::kOk) {
     fault = answer.reason;
