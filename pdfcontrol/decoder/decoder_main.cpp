@@ -19,6 +19,7 @@
 
 #include "pdfcontrol/decoder/decode_service.h"
 #include "pdfcontrol/image/image_decoder.h"
+#include "platform/heap_reuse.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int fd = std::atoi(argv[1]);
+  // Page after page allocates and frees the same large buffers.
+  tessa::KeepLargeBlocksForReuse();
   const int buffer = 4 << 20;
   ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
   BoundAddressSpace();
