@@ -4,6 +4,7 @@ against tessaprint of a build before it (--base), each file converted by one
 process of each in turn, in the same loop, so that the machine's load falls
 on both alike. The inputs come from make_corpus: pages decoded apart (PNG
 with alpha, a 2000 x 1500 BMP photo, its GIF, ten-page LZW and JPEG TIFFs)
+the three PNGs also in one run, where one decoding process serves them all;
 and pages that go in as they are coded (Group 4 TIFF pages, whose bytes the
 decoding process hands back, and JPEG photos and PNG drawings, which never
 leave the program).
@@ -14,6 +15,7 @@ pass data through as much as before.
 import argparse
 import os
 import resource
+import shutil
 import statistics
 import subprocess
 import tempfile
@@ -25,6 +27,7 @@ GROUPS = [
     ("decoded", "gif", ["gif/photo.gif"]),
     ("decoded", "tiff lzw x10", ["tiff/lzw.tif"]),
     ("decoded", "tiff jpeg x10", ["tiff/jpeg.tif"]),
+    ("decoded", "png alpha, one run", ["png/alpha*.png"]),
     ("as coded", "tiff g4 x10", ["tiff/g4.tif"]),
     ("as coded", "jpeg", ["jpeg/photo0.jpg", "jpeg/photo1.jpg", "jpeg/photo2.jpg"]),
     ("as coded", "png drawing", ["png/drawing0.png", "png/drawing1.png", "png/drawing2.png"]),
@@ -83,10 +86,15 @@ def main():
                 for build, program in builds.items():
                     total = cpu = 0.0
                     for f in files:
-                        wall, used = timed_ms([program, "/S", os.path.join(corpus, f), "/T", out], env)
+                        if "*" in f:  # one run for every file the mask finds
+                            folder = os.path.join(work, "outs")
+                            wall, used = timed_ms([program, "/S", os.path.join(corpus, f), "/T", folder + "/*.pdf"], env)
+                            shutil.rmtree(folder)
+                        else:
+                            wall, used = timed_ms([program, "/S", os.path.join(corpus, f), "/T", out], env)
+                            os.remove(out)
                         total += wall
                         cpu += used
-                        os.remove(out)
                     if run > 0:
                         times[(label, build)].append(total)
                         cpus[(label, build)].append(cpu)
