@@ -327,13 +327,13 @@ TEST_F(AutomationConversions, RunCodesComeBackAsResults) {
 // A decoder that dies on a file costs that call its file, never the
 // service: the next call, by the same process, converts.
 TEST_F(AutomationConversions, ADecoderThatDiesCostsTheFileNotTheService) {
-  test::WriteFile(work("in/crashes.pict"), test::CrashingPict());
+  test::WriteFile(work("in/crashes.ras"), test::CrashingRas());
   test::WriteFile(work("in/aborts.ico"), test::kAbortingIco);
   Client client(address(), "faults");
   auto instance = client.CreateInstance();
   ASSERT_TRUE(instance);
   const pid_t server = client.ServicePid();
-  EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/crashes.pict") + " /T " + work("out/crashes.pdf"))).code, -5);
+  EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/crashes.ras") + " /T " + work("out/crashes.pdf"))).code, -5);
   EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/aborts.ico") + " /T " + work("out/aborts.pdf"))).code, -5);
   EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/Sunrise.jpg") + " /T " + work("out/good.pdf"))).code, 0);
   EXPECT_EQ(Pages(work("out/good.pdf")), 1);

@@ -63,7 +63,7 @@ std::vector<pid_t> DecodersOf(pid_t pid) {
 
 TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
   test::WriteFile(file("in/1 hangs.pict"), test::kHangingPict);
-  test::WriteFile(file("in/2 crashes.pict"), test::CrashingPict());
+  test::WriteFile(file("in/2 crashes.ras"), test::CrashingRas());
   fs::copy_file(kDemoData / "Rings.gif", file("in/3 good.gif"));
   test::WriteFile(file("in/4 aborts.ico"), test::kAbortingIco);
   test::WriteFile(file("in/5 good.tga"), test::kGoodTga);
@@ -82,7 +82,7 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find("(the image decoder failed on this file (killed by signal 11, Segmentation fault)). Input File: " +
-                     file("in/2 crashes.pict")),
+                     file("in/2 crashes.ras")),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
