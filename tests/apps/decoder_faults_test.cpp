@@ -5,6 +5,7 @@
 // ordinary failure of the files that need it. The hostile files are a few
 // bytes away from files an image program wrote, and fail inside FreeImage.
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -110,6 +111,56 @@ TEST_F(DecoderFaults, AStopSignalEndsARunWaitingOnAHangingDecoder) {
   EXPECT_NE(test::ReadFile(file("err.txt")).find("the image decoder was stopped by signal 15"), std::string::npos);
   // The decoder went with the run.
   for (pid_t decoder : decoders) EXPECT_FALSE(fs::exists("/proc/" + std::to_string(decoder) + "/stat")) << decoder;
+}
+
+// A PNG of width x height RGBA pixels, every one the same (its rows
+// compress to almost nothing, so the file's size lets it be decoded).
+std::string UniformRgbaPng(uint32_t width, uint32_t height) {
+  auto u32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  auto chunk = [&u32](const std::string& kind, const std::string& data) {
+    const std::string body = kind + data;
+    return u32(static_cast<uint32_t>(data.size())) + body +
+           u32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+  };
+  std::string row(1 + size_t(width) * 4, '\0');
+  for (size_t x = 0; x < width; ++x) row.replace(1 + x * 4, 4, "\x80\x40\x20\xff");
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string idat;
+  char out[1 << 16];
+  for (uint32_t y = 0; y <= height; ++y) {
+    z.next_in = reinterpret_cast<Bytef*>(y < height ? row.data() : nullptr);
+    z.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = sizeof out;
+      deflate(&z, y < height ? Z_NO_FLUSH : Z_FINISH);
+      idat.append(out, sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", u32(width) + u32(height) + std::string("\x08\x06\0\0\0", 5)) +
+         chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+// The decoding process's memory is bounded: a page larger than its share
+// of it is refused before it is decoded, naming the share; the same page
+// decodes under the usual bound.
+TEST_F(DecoderFaults, APageLargerThanTheDecodersMemoryIsRefused) {
+  test::WriteFile(file("in/large.png"), UniformRgbaPng(4000, 4000));  // 61 MB decoded
+  const test::ChildResult bounded = test::RunChild(
+      test::TessaprintPath(), {"/S", file("in/large.png"), "/T", file("out/bounded.pdf")},
+      Env({{"TESSAPRINT_DECODE_MEMORY_MB", "200"}}));
+  EXPECT_EQ(bounded.exitCode, 1);
+  EXPECT_NE(bounded.err.find("(the image is 4000 x 4000 pixels, 61 MB once decoded, more than the "), std::string::npos)
+      << bounded.err;
+  EXPECT_FALSE(fs::exists(file("out/bounded.pdf")));
+  const test::ChildResult usual =
+      test::RunChild(test::TessaprintPath(), {"/S", file("in/large.png"), "/T", file("out/usual.pdf")}, Env());
+  EXPECT_EQ(usual.exitCode, 0) << usual.err;
+  EXPECT_TRUE(test::PdfIsSound(file("out/usual.pdf")));
 }
 
 // A copy of the program and its private libraries, found through the
