@@ -14,7 +14,6 @@
 
 namespace quirepane {
 
-
 // A loaded image (or, after a header-only load, its header): the bitmap,
 // its format code and the resolution its file really stores.
 class LoadedImage {
@@ -88,12 +87,12 @@ bool WriteBitmapFile(FIBITMAP* dib, long dpmX, long dpmY, const std::string& pat
 // through FreeImage, or for a bitmap FreeImage cannot read (run-length
 // coded, or with a longer header) here. When its decoder reports an error
 // while reading pixels, null, with damage giving the reason to refuse it.
-QUIREPANE_API BitmapPtr LoadCheckedBitmap(const std::string& path, int fif, int flags, std::string& damage);
+BitmapPtr LoadCheckedBitmap(const std::string& path, int fif, int flags, std::string& damage);
 
 // A copy of page index of an open multi-page file; null when it cannot be
 // read, or with damage giving the reason to refuse it when its decoder
 // reports an error.
-QUIREPANE_API BitmapPtr LoadCheckedPage(FIMULTIBITMAP* multi, int index, std::string& damage);
+BitmapPtr LoadCheckedPage(FIMULTIBITMAP* multi, int index, std::string& damage);
 
 // Format code <-> FreeImage's own format number.
 long FormatCodeFromFreeImage(int fif);
