@@ -9,6 +9,8 @@
 #include <deque>
 #include <memory>
 
+#include "pdfcontrol/coding/sample_stream.h"
+#include "pdfcontrol/image/bitmap_colours.h"
 #include "pdfcontrol/image/bitmap_convert.h"
 #include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/image/image_engine.h"
@@ -142,9 +144,27 @@ DecodeAnswer DecodeImage(const std::string& path, long format) {
   LoadedImage image = engine.Load(path, format, 0);
   if (!image.ok()) return Unreadable(image.damage());
   DecodeAnswer answer;
-  if (!TakeBitmap(image.dib(), answer.image)) return Unreadable();
-  answer.image.dpmX = engine.HorizontalResolution(image);
-  answer.image.dpmY = engine.VerticalResolution(image);
+  DecodedImage& out = answer.image;
+  if (!TakeBitmap(image.dib(), out)) return Unreadable();
+  out.dpmX = engine.HorizontalResolution(image);
+  out.dpmY = engine.VerticalResolution(image);
+  engine.Unload(image);
+  // A whole image is encoded here, as the writer would have encoded it
+  // (nothing of the program's waits beside it), and only the stream goes
+  // back.
+  SampleStream stream;
+  if (out.kind == Kind::kSamples) {
+    stream = EncodeSamples(std::move(out.data), out.width, out.height, out.components, out.bitsPerComponent, false);
+    out.kind = Kind::kSampleStream;
+  } else {
+    const bool indexed = ColoursOfBitmap(out.bpp, out.palette).indexed;
+    stream = EncodeSamples(std::move(out.data), out.width, out.height, out.bpp == 24 ? 3 : 1,
+                           out.bpp == 24 ? 8 : out.bpp, indexed);
+    out.kind = Kind::kBitmapStream;
+  }
+  out.data = std::move(stream.data);
+  out.filter = std::move(stream.filter);
+  out.decodeParms = std::move(stream.decodeParms);
   return answer;
 }
 

@@ -21,6 +21,7 @@ struct DecodedImage {
     kSampleStream,  // samples already encoded: data, filter and decodeParms of the stream
     kCcitt,         // CCITT Group 3 or 4 bytes; decodeParms; inverted
     kJpeg,          // a whole JPEG stream; decodeParms
+    kBitmapStream,  // a kBitmap's rows already encoded: bpp, palette, and data, filter and decodeParms of the stream
   };
   Kind kind = Kind::kNone;
   long width = 0, height = 0;

@@ -17,6 +17,7 @@
 #include "pdfcontrol/tiff/ccitt_page.h"
 #include "pdfcontrol/reader/direct_append.h"
 #include "pdfcontrol/coding/encoding_budget.h"
+#include "pdfcontrol/image/bitmap_colours.h"
 #include "pdfcontrol/image/jpeg_header.h"
 #include "pdfcontrol/writer/new_document.h"
 #include "pdfcontrol/writer/object_text.h"
@@ -66,17 +67,6 @@ std::string ReadWholeFile(const std::string& path) {
   std::optional<std::string> bytes = tessa::ReadFileBytes(path, &error);
   if (!bytes) throw PdfWriterError(error);
   return std::move(*bytes);
-}
-
-// palette: RGB triples.
-bool IsGreyRamp(const std::string& palette) {
-  const size_t entries = palette.size() / 3;
-  for (size_t i = 0; i < entries; ++i) {
-    const unsigned grey = static_cast<unsigned>(i * 255 / (entries - 1));
-    for (size_t c = 0; c < 3; ++c)
-      if (static_cast<unsigned char>(palette[3 * i + c]) != grey) return false;
-  }
-  return true;
 }
 
 // An /Indexed colour space over RGB entries (three bytes each).
@@ -217,31 +207,38 @@ void PDFWriter::LoadCcitt(CcittPage page) {
   currentImage_ = images_.size() - 1;
 }
 
-void PDFWriter::LoadBitmapRows(long width, long height, int bpp, const std::string& palette, std::string rows) {
+PDFWriter::Image& PDFWriter::AddBitmapImage(long width, long height, int bpp, const std::string& palette,
+                                            bool& indexed) {
   if (width <= 0 || height <= 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) ||
-      rows.size() != (static_cast<size_t>(width) * static_cast<size_t>(bpp) + 7) / 8 * static_cast<size_t>(height) ||
       (bpp != 24 && (palette.empty() || palette.size() % 3 != 0)))
     throw PdfWriterError("The bitmap does not match its size");
+  BitmapColours colours = ColoursOfBitmap(bpp, palette);
   auto image = std::make_unique<Image>();
   image->width = width;
   image->height = height;
   image->bitsPerComponent = bpp == 24 ? 8 : bpp;
-  if (bpp == 24) {
-    image->colorSpace = "/DeviceRGB";
-  } else {
-    const bool full = palette.size() / 3 == (1u << bpp);
-    if (full && IsGreyRamp(palette)) {
-      image->colorSpace = "/DeviceGray";
-    } else if (bpp == 1 && palette == std::string("\xff\xff\xff\0\0\0", 6)) {
-      image->colorSpace = "/DeviceGray";
-      image->decode = "[1 0]";
-    } else {
-      image->colorSpace = IndexedColorSpace(palette);
-    }
-  }
-  EncodeBeside(*image, std::move(rows), bpp == 24 ? 3 : 1, image->colorSpace.front() == '[');
+  image->colorSpace = std::move(colours.colorSpace);
+  image->decode = std::move(colours.decode);
+  indexed = colours.indexed;
   images_.push_back(std::move(image));
   currentImage_ = images_.size() - 1;
+  return *images_.back();
+}
+
+void PDFWriter::LoadBitmapRows(long width, long height, int bpp, const std::string& palette, std::string rows) {
+  if (rows.size() != (static_cast<size_t>(width) * static_cast<size_t>(bpp) + 7) / 8 * static_cast<size_t>(height))
+    throw PdfWriterError("The bitmap does not match its size");
+  bool indexed = false;
+  Image& image = AddBitmapImage(width, height, bpp, palette, indexed);
+  EncodeBeside(image, std::move(rows), bpp == 24 ? 3 : 1, indexed);
+}
+
+void PDFWriter::LoadBitmapStream(long width, long height, int bpp, const std::string& palette, SampleStream stream) {
+  bool indexed = false;
+  Image& image = AddBitmapImage(width, height, bpp, palette, indexed);
+  image.data = std::move(stream.data);
+  image.filter = std::move(stream.filter);
+  image.decodeParms = std::move(stream.decodeParms);
 }
 
 void PDFWriter::LoadSamples(long width, long height, int components, int bitsPerComponent, const std::string& rows) {

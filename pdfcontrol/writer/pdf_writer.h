@@ -74,6 +74,10 @@ class PDFWriter {
   // PdfWriterError when the sizes do not match.
   void LoadBitmapRows(long width, long height, int bpp, const std::string& palette, std::string rows);
 
+  // The same for such a bitmap's rows already encoded (see EncodeSamples,
+  // and ColoursOfBitmap for whether they are palette indices).
+  void LoadBitmapStream(long width, long height, int bpp, const std::string& palette, SampleStream stream);
+
   // Makes a PNG's compressed rows the current image, as they are.
   void LoadPng(PngStream png);
 
@@ -135,6 +139,10 @@ class PDFWriter {
 
   Page& CurrentPage();
   void Reset();
+  // A new current image of a bitmap's samples, its bytes still to come;
+  // indexed tells whether they are palette indices. Throws PdfWriterError
+  // for a bitmap it cannot hold.
+  Image& AddBitmapImage(long width, long height, int bpp, const std::string& palette, bool& indexed);
   // A new current image of raw samples (1 grey or 3 RGB components of 8 or
   // 16 bits), its bytes still to come; throws PdfWriterError for others.
   Image& AddSampleImage(long width, long height, int components, int bitsPerComponent);

@@ -100,6 +100,10 @@ void LoadDecoded(PDFWriter& writer, DecodedImage& page) {
       writer.LoadSamples(page.width, page.height, page.components, page.bitsPerComponent, page.data);
       break;
     case Kind::kBitmap: writer.LoadBitmapRows(page.width, page.height, page.bpp, page.palette, std::move(page.data)); break;
+    case Kind::kBitmapStream:
+      writer.LoadBitmapStream(page.width, page.height, page.bpp, page.palette,
+                              SampleStream{std::move(page.data), std::move(page.filter), std::move(page.decodeParms)});
+      break;
     case Kind::kNone: throw PdfWriterError("The decoder gave no image");
   }
 }
