@@ -250,7 +250,7 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
   objects.emplace_back(pageOg, PageDictionary(Ref(contentOg), page, Ref(nodes.back().og), "<</Im1 " + Ref(imageOg) + ">>"));
   std::sort(objects.begin(), objects.end());
 
-  std::string update = "\n";
+  std::string update = UpdateLead();
   std::vector<std::pair<QPDFObjGen, unsigned long long>> offsets;
   for (const auto& [og, text] : objects) {
     offsets.emplace_back(og, tail.fileSize + update.size());

@@ -125,6 +125,8 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   return text + "trailer\n" + Compact("<< /Size " + std::to_string(size) + trailerKeys + " >>") + "\n";
 }
 
+std::string UpdateLead() { return tessa::AppendLead(); }
+
 void WriteUpdate(int fd, const std::string& path, const std::string& update, unsigned long long oldSize) {
   std::string what;
   if (const int code = tessa::AppendInPlace(fd, path, update, oldSize, what))
@@ -158,7 +160,7 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
   long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
   for (const QPDFObjGen& og : objects) size = std::max<long long>(size, og.getObj() + 1LL);
 
-  std::string update = "\n";
+  std::string update = UpdateLead();
   std::vector<std::pair<QPDFObjGen, unsigned long long>> offsets;
   for (const QPDFObjGen& og : objects) {
     offsets.emplace_back(og, oldSize + update.size());

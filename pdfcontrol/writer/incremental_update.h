@@ -31,9 +31,15 @@ std::string Compact(const std::string& text);
 std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned long long>>& offsets, long long size,
                                 const std::string& trailerKeys);
 
+// The first bytes of every update written through WriteUpdate: a line of
+// its own that the write fills with the update's token (see
+// tessa::AppendLead); offsets of what follows count from after it.
+std::string UpdateLead();
+
 // Writes update at oldSize (the end of the file open on fd) and flushes it
 // to disk, through tessa::AppendInPlace, so that a writer killed part-way
-// leaves nothing the next touch of path does not cut away. On failure the
+// leaves nothing the next touch of path does not cut away. update begins
+// with UpdateLead(). On failure the
 // file is cut back to oldSize and std::system_error names path and keeps
 // the system's reason.
 void WriteUpdate(int fd, const std::string& path, const std::string& update, unsigned long long oldSize);
