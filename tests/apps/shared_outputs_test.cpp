@@ -189,12 +189,20 @@ TEST_F(SharedOutputs, WorkFilesOfAKilledRunAreRemovedByTheNextRun) {
   // is never read.
   const std::string shared = test::WriteFile(file("out/.book.pdf.Sh12Sh"), "%PDF");
   test::WriteFile(file("tmp/.tessaprint-work-Ij78Kl"), noted(shared));
+  // Nor are another user's PCR files in the temporary folder removed.
+  std::vector<std::string> others;
+  if (::geteuid() == 0) {
+    others = {test::WriteFile(file("tmp/PCRzZ9yY8"), ""), test::WriteFile(file("tmp/PCRzZ9yY8.bmp"), "BM"),
+              test::WriteFile(file("tmp/PCRxX7wW6.jpg"), "JPEG")};
+    for (const std::string& f : others) ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+  }
 
   EXPECT_EQ(Run({"/S", file("in/scan.tif"), "/T", file("out/scan.pdf"), "/M", "1"}), 0);
   EXPECT_EQ(test::InspectPdf(file("out/scan.pdf")).pages, 3);
   for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_FALSE(fs::exists(folder + "/work-Ab12Cd"));
   for (const std::string& f : {own, report, later, linked, live, shared}) EXPECT_TRUE(fs::exists(f)) << f;
+  for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 // Another user's journal is never read: not in the shared temporary folder
