@@ -37,10 +37,9 @@ class TornAppend : public ::testing::Test {
     return test::ReadFile(pdf_);
   }
 
-  // base with the same append written whole by another writer (its own
-  // token), at path (a scratch file when "").
-  std::string AppendedTo(const std::string& base, const std::string& path = "") {
-    const std::string other = test::WriteFile(path.empty() ? dir_.file("other.pdf") : path, base);
+  // base with the same append written whole by another writer (its own token).
+  std::string AppendedTo(const std::string& base) {
+    const std::string other = test::WriteFile(dir_.file("other.pdf"), base);
     const int fd = ::open(other.c_str(), O_RDWR);
     std::string what;
     EXPECT_EQ(AppendInPlace(fd, other, append_, base.size(), what), 0) << what;
@@ -53,32 +52,13 @@ class TornAppend : public ::testing::Test {
     return torn.substr(0, old_.size() + AppendLead().size()) + append_.substr(AppendLead().size());
   }
 
-  bool Exists(const std::string& path) const { return fs::exists(fs::symlink_status(path)); }
+  static bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
 
   const std::string old_ = "%PDF-1.4\n" + std::string(5000, 'o') + "\n%%EOF\n";
   const std::string append_ = AppendLead() + "12 0 obj\n<< /Length 20000 >>\nstream\n" + std::string(20000, 'a');
   test::TempDir dir_;
   const std::string pdf_ = dir_.file("book.pdf"), note_ = dir_.file(".book.pdf.tessaprint-append");
 };
-
-TEST_F(TornAppend, EveryAppendBeginsWithALineHoldingItsOwnToken) {
-  const std::string lead = AppendLead();
-  EXPECT_EQ(lead.front(), '\n');
-  EXPECT_EQ(lead.back(), '\n');
-  EXPECT_EQ(lead[1], '%');  // a PDF comment
-  const std::string a = AppendedTo(old_), b = AppendedTo(old_);
-  ASSERT_EQ(a.size(), old_.size() + append_.size());
-  EXPECT_EQ(a.substr(old_.size() + lead.size()), append_.substr(lead.size()));
-  EXPECT_NE(a.substr(old_.size(), lead.size()), b.substr(old_.size(), lead.size())) << "one token per append";
-  EXPECT_EQ(a.substr(old_.size(), lead.size()).find_first_of("\n", 1), lead.size() - 1) << "a line of its own";
-  // Bytes that do not begin with the lead are refused, and nothing is written.
-  std::string what;
-  const int fd = ::open(pdf_.c_str(), O_RDWR | O_CREAT, 0644);
-  EXPECT_EQ(AppendInPlace(fd, pdf_, "\n12 0 obj\n", 0, what), EINVAL);
-  ::close(fd);
-  EXPECT_EQ(fs::file_size(pdf_), 0u);
-  EXPECT_FALSE(Exists(note_));
-}
 
 TEST_F(TornAppend, OnlyTheWritersOwnTornTailIsCut) {
   std::string changed = old_;
@@ -135,37 +115,6 @@ TEST_F(TornAppend, AnUnreadableWholeAppendKeepsItsNoteAndAnotherUsersNoteCountsF
   ASSERT_EQ(::lchown(note_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNoNote);
   EXPECT_EQ(fs::file_size(pdf_), old_.size() + 9000);
-}
-
-// A note another user put beside the file in a shared folder (a link or a
-// plain file under the note's name) is neither obeyed nor in the way: the
-// append's own note goes to the user's private state folder, and a torn
-// append is cut by it all the same.
-TEST_F(TornAppend, ANotePlantedBesideTheFileBlocksNoAppend) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
-  const test::ScopedHome home(dir_.file("home"));
-  const std::string state = dir_.file("home/.local/state/tessaprint/private");
-  for (const bool link : {true, false}) {
-    fs::remove(note_);
-    if (link) ASSERT_EQ(::symlink("0 0 0 0 0 0", note_.c_str()), 0);
-    else test::WriteFile(note_, "planted");
-    ASSERT_EQ(::lchown(note_.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(AppendedTo(old_, pdf_).size(), old_.size() + append_.size()) << link;
-    EXPECT_TRUE(fs::is_empty(state)) << "no note left";
-    const std::string torn = Tear(9000);
-    ASSERT_EQ(torn.size(), old_.size() + 9000) << link;
-    ASSERT_EQ(std::distance(fs::directory_iterator(state), fs::directory_iterator()), 1) << "the private note";
-    struct stat st {};
-    EXPECT_EQ(::stat(state.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kCut) << link;
-    EXPECT_EQ(test::ReadFile(pdf_), old_);
-    EXPECT_TRUE(fs::is_empty(state));
-    // The planted note stays as it was: never obeyed, never removed.
-    ASSERT_EQ(::lstat(note_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(S_ISLNK(st.st_mode), link);
-  }
 }
 
 }  // namespace

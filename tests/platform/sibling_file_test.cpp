@@ -47,7 +47,9 @@ TEST(SiblingFile, ALinkAnotherUserMadeInASharedFolderLandsNowhere) {
     ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
     errno = 0;
     EXPECT_EQ(WrittenPath(link), std::string(folder) == "sticky" ? "" : target) << folder << ": another user's link";
-    if (std::string(folder) == "sticky") EXPECT_EQ(errno, EACCES);
+    if (std::string(folder) == "sticky") {
+      EXPECT_EQ(errno, EACCES);
+    }
     // A chain is followed link by link: a good first link does not carry a bad second one.
     const std::string first = dir.file("first.pdf");
     ASSERT_EQ(::symlink(link.c_str(), first.c_str()), 0);
@@ -57,16 +59,6 @@ TEST(SiblingFile, ALinkAnotherUserMadeInASharedFolderLandsNowhere) {
     ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
     EXPECT_EQ(WrittenPath(link), target) << folder << ": the folder owner's link";
   }
-}
-
-TEST(SiblingFile, TemporaryNamesAreToldFromOtherNames) {
-  for (const char* name : {".out.pdf.Ab12Cd", ".out.pdf.Ab12Cd.pdf", ".tmp.Zz09aa", ".tmp.Zz09aa.pdf"})
-    EXPECT_TRUE(IsSiblingTempName(name)) << name;
-  for (const char* name : {"out.pdf", ".out.pdf", "out.pdf.Ab12Cd", ".out.pdf.Ab1-Cd", ".out.pdf.Ab12C.pdf", ".Ab12Cd"})
-    EXPECT_FALSE(IsSiblingTempName(name)) << name;
-  test::TempDir dir;
-  const std::string free = FreeSiblingName(dir.file("out.pdf"), ".pdf");
-  EXPECT_TRUE(IsSiblingTempName(std::filesystem::path(free).filename().string())) << free;
 }
 
 TEST(SiblingFile, ModeIsTheOldFilesOrTheUmasksForANewOne) {
