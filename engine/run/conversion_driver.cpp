@@ -19,6 +19,7 @@
 #include "common/translator.h"
 #include "common/vb_conversions.h"
 #include "engine/result_codes.h"
+#include "engine/run/control_reasons.h"
 #include "engine/run/output_snapshot.h"
 #include "engine/run/process_tasks.h"
 #include "engine/run/run_clock.h"
@@ -122,7 +123,8 @@ void SetLoadFrameError(clsConversionOptions& co, size_t k, const std::string& sR
   if (co.lErr != 0) return;
   co.lErr = kRunFrameNotLoaded;
   co.sErr = Translate("Unable to load frame") + " " + std::to_string(k) +
-            (sRefusal.empty() ? "" : " (" + sRefusal + ")") + ". " + Translate("Check Options Button");
+            (sRefusal.empty() ? "" : " (" + TranslateControlReason(sRefusal) + ")") + ". " +
+            Translate("Check Options Button");
 }
 
 // SplitFramesToTempFiles; bPageListFault tells that the failure came from a
@@ -258,7 +260,7 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
       // A damaged PDF is no matter of attributes: the text says what it is.
       frm.Quirepane_ErrorString = frm.Quirepane.FailureReason() == quirepane::kDamagedPdfReason
                                       ? Translate("PDF was not created - The output file is a damaged PDF") + "."
-                                      : GeneralFailureText(frm.Quirepane.FailureReason());
+                                      : GeneralFailureText(TranslateControlReason(frm.Quirepane.FailureReason()));
       break;
     case quirepane::CR_Failure_NoInput:
       frm.Quirepane_ErrorString =
@@ -270,7 +272,7 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
       frm.Quirepane_ErrorString =
           frm.Quirepane.FailureReason().empty()
               ? InvalidFormatText() + ". " + Translate("Try 'Autodetect' for the Original File Format") + "."
-              : InvalidFormatText() + " (" + frm.Quirepane.FailureReason() + ").";
+              : InvalidFormatText() + " (" + TranslateControlReason(frm.Quirepane.FailureReason()) + ").";
       break;
     default: break;
   }
