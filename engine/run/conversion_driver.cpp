@@ -200,9 +200,11 @@ OutputWriting OutputWritingOf(int32_t lType, const AdvancedOptions& options) {
   return {options.append || bPageByPage, bPageByPage && !options.append};
 }
 
-// Notes in co what became of the input, for its log row.
-void NoteInput(clsConversionOptions& co, const std::string& note) {
+// Notes in co what became of the input, for its log row; bFailure when
+// deleting or moving it failed.
+void NoteInput(clsConversionOptions& co, const std::string& note, bool bFailure) {
   co.sInputNote = note;
+  co.bInputNoteIsFailure = bFailure;
   co.sErr += " (" + note + ")";
 }
 
@@ -214,7 +216,7 @@ void AfterProcessing(MainForm& frm, clsConversionOptions& co, const std::string&
                      const std::string& sTarget) {
   if (frm.bDeleteOriginalFileAfterProcessing && !EqualsNoCase(sTarget, sInput) && !bDeleteFileWithRetry(sInput)) {
     const int why = errno;
-    NoteInput(co, Translate("The input could not be deleted") + ": " + std::strerror(why));
+    NoteInput(co, Translate("The input could not be deleted") + ": " + std::strerror(why), true);
     return;
   }
   if (!frm.bMoveOriginalFileAfterProcessing) return;
@@ -227,12 +229,13 @@ void AfterProcessing(MainForm& frm, clsConversionOptions& co, const std::string&
   if (!bFileExists(sInput)) return;
   if (!bMoveFileToFolder(sInput, sFolder, &sMovedTo)) {
     const int why = errno;
-    NoteInput(co, Translate("The input could not be moved to") + " " + sFolder + ": " + std::strerror(why));
+    NoteInput(co, Translate("The input could not be moved to") + " " + sFolder + ": " + std::strerror(why), true);
     return;
   }
   if (std::filesystem::path(sMovedTo).filename() == std::filesystem::path(sInput).filename()) return;
   NoteInput(co, Translate("a file of that name was already in the move folder; the input was moved to") + ": " +
-                    sMovedTo);
+                    sMovedTo,
+             false);
 }
 
 }  // namespace
@@ -380,6 +383,7 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   co.lErr = 0;
   co.sErr.clear();
   co.sInputNote.clear();
+  co.bInputNoteIsFailure = false;
   // The input's own times, before reading it moves its access time.
   InputFileTimes inputTimes;
   const bool bHaveTimes = frm.bRetainInputFileTimeStamp &&
