@@ -153,7 +153,8 @@ int32_t PerformCommandLine(MainForm& frm, clsConversionOptions& record) {
   // the log holds (unless the lines above told it already).
   if (!bToStderr) {
     for (int row : frm.afterProcessingFailedRows)
-      std::fprintf(stderr, "%s\n", LogSafeText(jobLine(row, fgLog.TextMatrix(row, kLogStatusColumn))).c_str());
+      if (row <= fgLog.Rows() - 2)
+        std::fprintf(stderr, "%s\n", LogSafeText(jobLine(row, fgLog.TextMatrix(row, kLogStatusColumn))).c_str());
   }
   if (!bLogWritten) {
     std::fprintf(stderr, "tessaprint: %s %s (%s)\n", Translate("Unable to write the log file").c_str(),
