@@ -1,9 +1,7 @@
-// Each pattern becomes an anchored regular expression once, its "%N" parts
-// groups that take as little as they can (so "page %1: %2" splits at the
-// first colon); the first pattern that matches the whole reason wins.
+// Each pattern is cut once into its texts and parts; a part takes as little
+// as it can (so "page %1: %2" splits at the first colon). The first pattern
+// that reads as the whole reason wins.
 #include "engine/run/control_reasons.h"
-
-#include <regex>
 
 #include "common/translator.h"
 
@@ -36,55 +34,68 @@ const std::vector<std::string> kPatterns = {
     "page %1: %2",
 };
 
-struct CompiledPattern {
+// A pattern cut at its parts: the texts around them and the number of each.
+struct Pattern {
   std::string text;
-  std::regex expression;
-  std::vector<int> parts;  // the number of each group, in the order they stand
+  std::vector<std::string> literals;  // one more than parts
+  std::vector<size_t> parts;          // 1 for "%1", in the order they stand
 };
 
-std::string EscapedForRegex(const std::string& text) {
-  static const std::string special = R"(\^$.|?*+()[]{})";
-  std::string escaped;
-  for (char c : text) {
-    if (special.find(c) != std::string::npos) escaped += '\\';
-    escaped += c;
+Pattern Cut(const std::string& text) {
+  Pattern pattern{text, {""}, {}};
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '%' && next >= '1' && next <= '9') {
+      pattern.parts.push_back(static_cast<size_t>(next - '0'));
+      pattern.literals.emplace_back();
+      ++i;
+    } else {
+      pattern.literals.back() += text[i];
+    }
   }
-  return escaped;
+  return pattern;
 }
 
-CompiledPattern Compile(const std::string& pattern) {
-  CompiledPattern compiled{pattern, {}, {}};
-  std::string expression;
-  size_t from = 0;
-  for (size_t at = pattern.find('%'); at != std::string::npos; at = pattern.find('%', at + 1)) {
-    if (at + 1 >= pattern.size() || pattern[at + 1] < '1' || pattern[at + 1] > '9') continue;
-    expression += EscapedForRegex(pattern.substr(from, at - from)) + "(.+?)";
-    compiled.parts.push_back(pattern[at + 1] - '0');
-    from = at + 2;
-  }
-  expression += EscapedForRegex(pattern.substr(from));
-  compiled.expression = std::regex(expression);
-  return compiled;
-}
-
-const std::vector<CompiledPattern>& Compiled() {
-  static const std::vector<CompiledPattern> compiled = [] {
-    std::vector<CompiledPattern> all;
-    for (const std::string& pattern : kPatterns) all.push_back(Compile(pattern));
+const std::vector<Pattern>& Patterns() {
+  static const std::vector<Pattern> patterns = [] {
+    std::vector<Pattern> all;
+    for (const std::string& text : kPatterns) all.push_back(Cut(text));
     return all;
   }();
-  return compiled;
+  return patterns;
 }
 
-// text with every "%N" replaced by values[N - 1] (a number without a value
-// stays as written).
+// True when reason reads as pattern; values then holds what each part stood
+// for, by its number. Every part takes at least one character and ends at
+// the first place its following text is found (the last at the end).
+bool Matches(const Pattern& pattern, const std::string& reason, std::vector<std::string>& values) {
+  const std::string& first = pattern.literals.front();
+  const std::string& last = pattern.literals.back();
+  if (pattern.parts.empty()) return reason == first;
+  if (reason.size() < first.size() + last.size() || reason.compare(0, first.size(), first) != 0 ||
+      reason.compare(reason.size() - last.size(), last.size(), last) != 0)
+    return false;
+  const size_t stop = reason.size() - last.size();
+  size_t at = first.size();
+  values.assign(9, "");
+  for (size_t k = 0; k < pattern.parts.size(); ++k) {
+    const bool lastPart = k + 1 == pattern.parts.size();
+    const std::string after = lastPart ? std::string() : pattern.literals[k + 1];
+    const size_t end = lastPart ? stop : reason.find(after, at + 1);
+    if (end == std::string::npos || end <= at || end + after.size() > stop) return false;
+    values[pattern.parts[k] - 1] = reason.substr(at, end - at);
+    at = end + after.size();
+  }
+  return true;
+}
+
+// text with every "%N" replaced by values[N - 1].
 std::string Filled(const std::string& text, const std::vector<std::string>& values) {
   std::string filled;
   for (size_t i = 0; i < text.size(); ++i) {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    const size_t n = next >= '1' && next <= '9' ? static_cast<size_t>(next - '0') : 0;
-    if (text[i] == '%' && n >= 1 && n <= values.size()) {
-      filled += values[n - 1];
+    if (text[i] == '%' && next >= '1' && next <= '9') {
+      filled += values[static_cast<size_t>(next - '1')];
       ++i;
     } else {
       filled += text[i];
@@ -96,15 +107,10 @@ std::string Filled(const std::string& text, const std::vector<std::string>& valu
 }  // namespace
 
 std::string TranslateControlReason(const std::string& reason) {
-  for (const CompiledPattern& pattern : Compiled()) {
-    std::smatch match;
-    if (!std::regex_match(reason, match, pattern.expression)) continue;
-    std::vector<std::string> values;
-    for (size_t g = 0; g < pattern.parts.size(); ++g) {
-      const size_t n = static_cast<size_t>(pattern.parts[g]);
-      if (values.size() < n) values.resize(n);
-      values[n - 1] = TranslateControlReason(match[g + 1].str());
-    }
+  std::vector<std::string> values;
+  for (const Pattern& pattern : Patterns()) {
+    if (!Matches(pattern, reason, values)) continue;
+    for (size_t n : pattern.parts) values[n - 1] = TranslateControlReason(values[n - 1]);
     return Filled(Translate(pattern.text), values);
   }
   return reason;

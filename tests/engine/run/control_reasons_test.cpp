@@ -57,6 +57,7 @@ TEST_F(ControlReasons, OwnWordsAreTranslatedAndTheSystemsAndLibrariesStayAsTheyC
             "page 3 : l'image fait 70000 x 9 pixels, soit 1.8 MB une fois décodée, plus que ses 200 bytes ne "
             "peuvent contenir");
   EXPECT_EQ(TranslateControlReason("No space left on device"), "No space left on device");
+  EXPECT_EQ(TranslateControlReason("the PDF is damaged beyond repair"), "the PDF is damaged beyond repair");
   EXPECT_EQ(TranslateControlReason("page 2: Unknown field with tag 700"), "page 2 : Unknown field with tag 700");
   // Texts from outside are no texts to translate: the file gains nothing.
   EXPECT_EQ(test::ReadFile(file_), before);
