@@ -69,7 +69,8 @@ class MainForm {
   // job's rows log to as a task of the command line would; "" otherwise.
   std::string sRunLogFile;
   // In a run without a window: the log rows of good items whose input could
-  // not be deleted or moved, for the command line to tell on stderr.
+  // not be deleted or moved, for the command line to tell on stderr
+  // (InitLogGrid of fgLog forgets them with the rows).
   std::vector<int> afterProcessingFailedRows;
   bool bCurrentActionItemDirty = false;
 
