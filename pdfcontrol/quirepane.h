@@ -97,7 +97,10 @@ class QUIREPANE_API Quirepane {
   const std::string& LastError() const { return error_; }
 
   // Why the last Convert could not write the PDF, in a few words for the
-  // user ("the PDF is encrypted", "Is a directory"); "" when unknown.
+  // user ("the PDF is encrypted", "Is a directory"); "" when unknown. The
+  // control words its own reasons in English; the program shows them in the
+  // user's language by their patterns in engine/run/control_reasons.cpp, so a
+  // new reason adds its pattern there.
   const std::string& FailureReason() const { return reason_; }
 
   // Shows the about box through AboutBoxHandler, if one is installed.

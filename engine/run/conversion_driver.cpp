@@ -19,6 +19,7 @@
 #include "common/translator.h"
 #include "common/vb_conversions.h"
 #include "engine/result_codes.h"
+#include "engine/run/control_reasons.h"
 #include "engine/run/output_snapshot.h"
 #include "engine/run/process_tasks.h"
 #include "engine/run/run_clock.h"
@@ -122,7 +123,8 @@ void SetLoadFrameError(clsConversionOptions& co, size_t k, const std::string& sR
   if (co.lErr != 0) return;
   co.lErr = kRunFrameNotLoaded;
   co.sErr = Translate("Unable to load frame") + " " + std::to_string(k) +
-            (sRefusal.empty() ? "" : " (" + sRefusal + ")") + ". " + Translate("Check Options Button");
+            (sRefusal.empty() ? "" : " (" + TranslateControlReason(sRefusal) + ")") + ". " +
+            Translate("Check Options Button");
 }
 
 // SplitFramesToTempFiles; bPageListFault tells that the failure came from a
@@ -198,9 +200,11 @@ OutputWriting OutputWritingOf(int32_t lType, const AdvancedOptions& options) {
   return {options.append || bPageByPage, bPageByPage && !options.append};
 }
 
-// Notes in co what became of the input, for its log row.
-void NoteInput(clsConversionOptions& co, const std::string& note) {
+// Notes in co what became of the input, for its log row; bFailure when
+// deleting or moving it failed.
+void NoteInput(clsConversionOptions& co, const std::string& note, bool bFailure) {
   co.sInputNote = note;
+  co.bInputNoteIsFailure = bFailure;
   co.sErr += " (" + note + ")";
 }
 
@@ -212,7 +216,7 @@ void AfterProcessing(MainForm& frm, clsConversionOptions& co, const std::string&
                      const std::string& sTarget) {
   if (frm.bDeleteOriginalFileAfterProcessing && !EqualsNoCase(sTarget, sInput) && !bDeleteFileWithRetry(sInput)) {
     const int why = errno;
-    NoteInput(co, Translate("The input could not be deleted") + ": " + std::strerror(why));
+    NoteInput(co, Translate("The input could not be deleted") + ": " + std::strerror(why), true);
     return;
   }
   if (!frm.bMoveOriginalFileAfterProcessing) return;
@@ -225,12 +229,13 @@ void AfterProcessing(MainForm& frm, clsConversionOptions& co, const std::string&
   if (!bFileExists(sInput)) return;
   if (!bMoveFileToFolder(sInput, sFolder, &sMovedTo)) {
     const int why = errno;
-    NoteInput(co, Translate("The input could not be moved to") + " " + sFolder + ": " + std::strerror(why));
+    NoteInput(co, Translate("The input could not be moved to") + " " + sFolder + ": " + std::strerror(why), true);
     return;
   }
   if (std::filesystem::path(sMovedTo).filename() == std::filesystem::path(sInput).filename()) return;
   NoteInput(co, Translate("a file of that name was already in the move folder; the input was moved to") + ": " +
-                    sMovedTo);
+                    sMovedTo,
+             false);
 }
 
 }  // namespace
@@ -258,7 +263,7 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
       // A damaged PDF is no matter of attributes: the text says what it is.
       frm.Quirepane_ErrorString = frm.Quirepane.FailureReason() == quirepane::kDamagedPdfReason
                                       ? Translate("PDF was not created - The output file is a damaged PDF") + "."
-                                      : GeneralFailureText(frm.Quirepane.FailureReason());
+                                      : GeneralFailureText(TranslateControlReason(frm.Quirepane.FailureReason()));
       break;
     case quirepane::CR_Failure_NoInput:
       frm.Quirepane_ErrorString =
@@ -270,7 +275,7 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
       frm.Quirepane_ErrorString =
           frm.Quirepane.FailureReason().empty()
               ? InvalidFormatText() + ". " + Translate("Try 'Autodetect' for the Original File Format") + "."
-              : InvalidFormatText() + " (" + frm.Quirepane.FailureReason() + ").";
+              : InvalidFormatText() + " (" + TranslateControlReason(frm.Quirepane.FailureReason()) + ").";
       break;
     default: break;
   }
@@ -378,6 +383,7 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   co.lErr = 0;
   co.sErr.clear();
   co.sInputNote.clear();
+  co.bInputNoteIsFailure = false;
   // The input's own times, before reading it moves its access time.
   InputFileTimes inputTimes;
   const bool bHaveTimes = frm.bRetainInputFileTimeStamp &&

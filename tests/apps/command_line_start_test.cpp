@@ -342,6 +342,20 @@ TEST_F(CommandLineStart, VerboseLogListsEveryFileAndTheFailedJobOnlyTheFailures)
   EXPECT_TRUE(std::regex_match(test::ReadFile(file("z.ZOL")), std::regex("[^\n]*/broken\\.jpg[^\n]*\n")));
 }
 
+// A mask task that fails as a whole (its folder is not there yet) goes into
+// the failed-tasks job as its mask, and runs from there once it can.
+TEST_F(CommandLineStart, AFailedMaskTaskGoesIntoTheFailedJobAsItsMask) {
+  const std::string job = test::WriteFile(
+      file("mask.ZOL"), ConversionJobLine(1, file("later/*.jpg"), 2, file("out/*.pdf")) + JobPlaceholderLine());
+  EXPECT_EQ(Run({"/J", job, "/L", file("mask.log"), "/B", file("failed.ZOL")}).exitCode, 1);
+  EXPECT_NE(test::ReadFile(file("failed.ZOL")).find("\t" + file("later/*.jpg") + "\t"), std::string::npos)
+      << test::ReadFile(file("mask.log"));
+  fs::create_directories(file("later"));
+  fs::copy_file(file("in/Sunrise.jpg"), file("later/Sunrise.jpg"));
+  EXPECT_EQ(Run({"/J", file("failed.ZOL")}).exitCode, 0);
+  EXPECT_TRUE(test::PdfIsSound(file("out/Sunrise.pdf")));
+}
+
 TEST_F(CommandLineStart, ALineBreakInAFileNameStaysInsideItsLogLineAndOutOfTheFailedJob) {
   fs::copy_file(file("in/broken.jpg"), file("in/li\nne.jpg"));
   fs::copy_file(file("in/broken.jpg"), file("in/back\\slash.jpg"));  // a job file would read "\\" as "/"
@@ -363,6 +377,38 @@ TEST_F(CommandLineStart, ARerunOfTheFailedTasksAppendsWhereTheRunAppendedAndLeav
   EXPECT_EQ(Run({"/J", file("b.ZOL")}).exitCode, 0) << test::ReadFile(file("b.ZOL"));
   const test::PdfReport pdf = test::InspectPdf(file("all.pdf"));
   EXPECT_TRUE(pdf.checkPassed && pdf.pages == 3 && test::InfoField(pdf, "Title") == "Combined") << pdf.info;
+}
+
+TEST_F(CommandLineStart, AReasonTheProgramWordsItselfIsLoggedInTheUsersLanguage) {
+  test::WriteFile(home() + "/.config/Brindlecove, Inc/Tessalumen/Vemo_SearchHistory.INI",
+                  "[Language]\r\nLanguage_Code=French\r\n");
+  const std::string sunrise = test::ReadFile(file("in/Sunrise.jpg"));
+  test::WriteFile(file("in/cut.jpg"), sunrise.substr(0, sunrise.size() / 2));
+  const auto r = Run({"/S", file("in/cut.jpg"), "/T", file("out/cut.pdf"), "/F", "18", "/L", file("fr.log")});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(bHasLine(Log("fr.log"), std::regex("Travail n°\u00A0" "1  Le PDF n'a pas été créé - Format de fichier non valide "
+                                                 "\\(le fichier se termine avant son image\\)\\..* - .*/cut\\.jpg")))
+      << test::ReadFile(file("fr.log"));
+}
+
+// Moving the input after a good conversion fails when its folder cannot be
+// made (here under a file, which holds also for root): the conversion stays
+// good, and the terminal says why whether or not a log holds it.
+TEST_F(CommandLineStart, AnInputThatCannotBeMovedIsToldOnStderrAndTheRunStaysGood) {
+  test::WriteFile(home() + "/.config/Brindlecove, Inc/Tessalumen/Vemo_SearchHistory.INI",
+                  "[frmMain]\r\nbMoveOriginalFileAfterProcessing=TRUE\r\nsMoveFileToFolder=" +
+                      file("in/Checkerboard.png") + "/done\r\n");
+  for (const std::vector<std::string> log : {std::vector<std::string>{}, {"/L", file("m.log")}}) {
+    std::vector<std::string> args{"/S", file("in/Sunrise.jpg"), "/T", file("out/m.pdf")};
+    args.insert(args.end(), log.begin(), log.end());
+    const auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(file("in/Sunrise.jpg")));
+    EXPECT_TRUE(test::PdfIsSound(file("out/m.pdf")));
+    EXPECT_TRUE(bHasLine(Lines(r.err), std::regex("Job # 1  PDF was successfully created\\..*The input could not be "
+                                                  "moved to .*/done/: Not a directory.* - .*/Sunrise\\.jpg")))
+        << log.size() << ": " << r.err;
+  }
 }
 
 // Names read from a folder are names: no "\\" or leading dots in one takes
