@@ -67,11 +67,11 @@ class SharedOutputs : public ::testing::Test {
                .exitCode == 0;
   }
 
-  // A sticky folder every user may write (mode 1777, as /tmp), in the
-  // test's folder, which every user may now enter.
+  // A sticky folder every user may write (mode 1777, as /tmp). It lies in
+  // /tmp itself, not under TMPDIR, which may be a folder only we can enter.
   std::string SharedFolder(const std::string& name) {
-    fs::permissions(dir_.path(), fs::perms(0755));
-    const std::string folder = file(name);
+    fs::permissions(sharedRoot_.path(), fs::perms(0755));
+    const std::string folder = sharedRoot_.file(name);
     fs::create_directories(folder);
     ::chmod(folder.c_str(), 01777);
     return folder;
@@ -90,6 +90,7 @@ class SharedOutputs : public ::testing::Test {
   }
 
   test::TempDir dir_;
+  test::TempDir sharedRoot_{fs::path("/tmp")};
   std::vector<std::string> env_;
 };
 
