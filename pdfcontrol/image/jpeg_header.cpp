@@ -154,4 +154,87 @@ bool JpegScansIntact(std::string_view data) {
   return false;
 }
 
+namespace {
+
+// What is wrong with one table, frame or scan header segment (marker and
+// its bytes after the length); "" when it is sound. frame holds the ids of
+// the frame's components once a frame has been read.
+std::string SegmentDamage(unsigned marker, std::string_view seg, std::string& frame) {
+  auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(seg[i])); };
+  if (marker == 0xC4) {  // Huffman tables: class and index, 16 counts, the values
+    for (size_t pos = 0; pos < seg.size();) {
+      if (pos + 17 > seg.size()) return "a Huffman table runs past its segment";
+      const unsigned index = byte(pos);
+      if ((index >> 4) > 1 || (index & 0x0F) > 3) return "a Huffman table's index is out of range";
+      size_t count = 0;
+      for (size_t i = 1; i <= 16; ++i) count += byte(pos + i);
+      if (count > 256) return "a Huffman table holds more than 256 codes";
+      pos += 17 + count;
+      if (pos > seg.size()) return "a Huffman table runs past its segment";
+    }
+  } else if (marker == 0xDB) {  // quantisation tables: precision and index, 64 values
+    for (size_t pos = 0; pos < seg.size();) {
+      const unsigned index = byte(pos);
+      if ((index >> 4) > 1 || (index & 0x0F) > 3) return "a quantisation table's index is out of range";
+      pos += 1 + ((index >> 4) ? 128 : 64);
+      if (pos > seg.size()) return "a quantisation table runs past its segment";
+    }
+  } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+    if (!frame.empty()) return "the image has a second frame";
+    if (seg.size() < 6 || byte(5) == 0 || seg.size() != 6 + 3 * size_t(byte(5)))
+      return "the frame header's length does not match its components";
+    for (size_t i = 0; i < byte(5); ++i) {
+      const size_t c = 6 + 3 * i;
+      const unsigned h = byte(c + 1) >> 4, v = byte(c + 1) & 0x0F;
+      if (h < 1 || h > 4 || v < 1 || v > 4 || byte(c + 2) > 3) return "a component of the frame is out of range";
+      frame += static_cast<char>(seg[c]);
+    }
+  } else if (marker == 0xDA) {
+    if (frame.empty()) return "a scan comes before its frame";
+    if (seg.empty() || byte(0) < 1 || byte(0) > 4 || seg.size() != 4 + 2 * size_t(byte(0)))
+      return "the scan header's length does not match its components";
+    for (size_t i = 0; i < byte(0); ++i) {
+      const size_t c = 1 + 2 * i;
+      if (frame.find(seg[c]) == std::string::npos) return "a scan names a component the frame does not have";
+      if ((byte(c + 1) >> 4) > 3 || (byte(c + 1) & 0x0F) > 3) return "a scan's Huffman table index is out of range";
+    }
+  } else if (marker == 0xDD && seg.size() != 2) {
+    return "the restart interval's length is wrong";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string JpegStructureDamage(std::string_view data) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(data[i]); };
+  std::string frame;  // component ids
+  size_t pos = 2;
+  while (pos + 2 <= data.size()) {
+    if (byte(pos) != 0xFF) {  // skipped to the next marker, as decoders do
+      if ((pos = data.find('\xFF', pos)) == std::string_view::npos) break;
+      continue;
+    }
+    const unsigned marker = byte(pos + 1);
+    if (marker == 0xD9) return "";
+    if (marker == 0xFF) { ++pos; continue; }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { pos += 2; continue; }
+    if (pos + 4 > data.size()) break;
+    const size_t len = (size_t(byte(pos + 2)) << 8) | byte(pos + 3);
+    if (len < 2 || pos + 2 + len > data.size()) return "a segment's length runs past the end of the file";
+    if (std::string why = SegmentDamage(marker, data.substr(pos + 4, len - 2), frame); !why.empty()) return why;
+    pos += 2 + len;
+    if (marker != 0xDA) continue;
+    // The coded data, up to the marker that ends it.
+    for (;;) {
+      pos = data.find('\xFF', pos);
+      if (pos == std::string_view::npos || pos + 1 >= data.size()) return "the file ends before its image does";
+      const unsigned next = byte(pos + 1);
+      if (next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7)) break;
+      pos += next == 0xFF ? 1 : 2;
+    }
+  }
+  return "the file ends before its image does";
+}
+
 }  // namespace quirepane

@@ -68,8 +68,9 @@ std::string WholeImageRefusal(const std::string& source, const std::optional<std
   if (jpegBytes) {
     const std::optional<JpegInfo> info = ReadJpegInfo(*jpegBytes);
     const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
-    const std::string refusal = CodedPageRefusal(size, jpegBytes->size());
-    return refusal.empty() && !JpegScansIntact(*jpegBytes) ? DamagedDataText("a scan holds bytes out of place") : refusal;
+    if (std::string refusal = CodedPageRefusal(size, jpegBytes->size()); !refusal.empty()) return refusal;
+    if (std::string damage = JpegStructureDamage(*jpegBytes); !damage.empty()) return DamagedDataText(damage);
+    return JpegScansIntact(*jpegBytes) ? "" : DamagedDataText("a scan holds bytes out of place");
   }
   if (pngAsItStands) return "";
   if (pngBytes) return DecodeRefusal(std::string_view(*pngBytes), FIF_PNG);
