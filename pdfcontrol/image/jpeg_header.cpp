@@ -156,21 +156,43 @@ bool JpegScansIntact(std::string_view data) {
 
 namespace {
 
+// The frame a JPEG's scans refer to, once its header has been read.
+struct JpegFrame {
+  std::string ids;  // of its components
+  bool progressive = false;
+};
+
+// Markers a decoder knows: frames, tables, scans, restarts, the end,
+// application data and comments.
+bool KnownMarker(unsigned marker) {
+  return marker == 0x01 || (marker >= 0xC0 && marker <= 0xD7) || (marker >= 0xD9 && marker <= 0xDD) ||
+         (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+}
+
 // What is wrong with one table, frame or scan header segment (marker and
-// its bytes after the length); "" when it is sound. frame holds the ids of
-// the frame's components once a frame has been read.
-std::string SegmentDamage(unsigned marker, std::string_view seg, std::string& frame) {
+// its bytes after the length); "" when it is sound.
+std::string SegmentDamage(unsigned marker, std::string_view seg, JpegFrame& frame) {
   auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(seg[i])); };
   if (marker == 0xC4) {  // Huffman tables: class and index, 16 counts, the values
     for (size_t pos = 0; pos < seg.size();) {
       if (pos + 17 > seg.size()) return "a Huffman table runs past its segment";
       const unsigned index = byte(pos);
       if ((index >> 4) > 1 || (index & 0x0F) > 3) return "a Huffman table's index is out of range";
+      // Codes of each length follow the shorter ones, and none may be all ones.
       size_t count = 0;
-      for (size_t i = 1; i <= 16; ++i) count += byte(pos + i);
+      uint32_t code = 0;
+      for (size_t i = 1; i <= 16; ++i) {
+        count += byte(pos + i);
+        code = (code << 1) + byte(pos + i);
+        if (code >= 1u << i) return "a Huffman table has more codes than their lengths allow";
+      }
       if (count > 256) return "a Huffman table holds more than 256 codes";
+      if (pos + 17 + count > seg.size()) return "a Huffman table runs past its segment";
+      // A DC difference takes at most 15 bits.
+      for (size_t i = 0; (index >> 4) == 0 && i < count; ++i) {
+        if (byte(pos + 17 + i) > 15) return "a DC Huffman table names a difference of more than 15 bits";
+      }
       pos += 17 + count;
-      if (pos > seg.size()) return "a Huffman table runs past its segment";
     }
   } else if (marker == 0xDB) {  // quantisation tables: precision and index, 64 values
     for (size_t pos = 0; pos < seg.size();) {
@@ -180,24 +202,31 @@ std::string SegmentDamage(unsigned marker, std::string_view seg, std::string& fr
       if (pos > seg.size()) return "a quantisation table runs past its segment";
     }
   } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-    if (!frame.empty()) return "the image has a second frame";
+    if (!frame.ids.empty()) return "the image has a second frame";
+    frame.progressive = marker == 0xC2;
     if (seg.size() < 6 || byte(5) == 0 || seg.size() != 6 + 3 * size_t(byte(5)))
       return "the frame header's length does not match its components";
     for (size_t i = 0; i < byte(5); ++i) {
       const size_t c = 6 + 3 * i;
       const unsigned h = byte(c + 1) >> 4, v = byte(c + 1) & 0x0F;
       if (h < 1 || h > 4 || v < 1 || v > 4 || byte(c + 2) > 3) return "a component of the frame is out of range";
-      frame += static_cast<char>(seg[c]);
+      frame.ids += static_cast<char>(seg[c]);
     }
   } else if (marker == 0xDA) {
-    if (frame.empty()) return "a scan comes before its frame";
+    if (frame.ids.empty()) return "a scan comes before its frame";
     if (seg.empty() || byte(0) < 1 || byte(0) > 4 || seg.size() != 4 + 2 * size_t(byte(0)))
       return "the scan header's length does not match its components";
     for (size_t i = 0; i < byte(0); ++i) {
       const size_t c = 1 + 2 * i;
-      if (frame.find(seg[c]) == std::string::npos) return "a scan names a component the frame does not have";
+      if (frame.ids.find(seg[c]) == std::string::npos) return "a scan names a component the frame does not have";
       if ((byte(c + 1) >> 4) > 3 || (byte(c + 1) & 0x0F) > 3) return "a scan's Huffman table index is out of range";
     }
+    // The spectral band and the bits of successive approximation.
+    const size_t at = seg.size() - 3;
+    const unsigned ss = byte(at), se = byte(at + 1), ah = byte(at + 2) >> 4, al = byte(at + 2) & 0x0F;
+    if (frame.progressive && ((ss == 0 && se != 0) || (ss != 0 && (se < ss || se > 63 || byte(0) != 1)) ||
+                              (ah != 0 && al != ah - 1) || al > 13))
+      return "a scan's progressive parameters are out of range";
   } else if (marker == 0xDD && seg.size() != 2) {
     return "the restart interval's length is wrong";
   }
@@ -208,7 +237,7 @@ std::string SegmentDamage(unsigned marker, std::string_view seg, std::string& fr
 
 std::string JpegStructureDamage(std::string_view data) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(data[i]); };
-  std::string frame;  // component ids
+  JpegFrame frame;
   size_t pos = 2;
   while (pos + 2 <= data.size()) {
     if (byte(pos) != 0xFF) {  // skipped to the next marker, as decoders do
@@ -219,6 +248,7 @@ std::string JpegStructureDamage(std::string_view data) {
     if (marker == 0xD9) return "";
     if (marker == 0xFF) { ++pos; continue; }
     if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { pos += 2; continue; }
+    if (!KnownMarker(marker)) return "a segment's marker is unknown";
     if (pos + 4 > data.size()) break;
     const size_t len = (size_t(byte(pos + 2)) << 8) | byte(pos + 3);
     if (len < 2 || pos + 2 + len > data.size()) return "a segment's length runs past the end of the file";

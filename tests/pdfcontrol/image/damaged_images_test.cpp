@@ -213,8 +213,11 @@ TEST_F(DamagedImages, JpegsWhoseTablesFrameOrScanHeadersAreDamagedAreRefused) {
   bytes[Segment(whole, 0xC4) + 4] = '\x05';  // Huffman table index 5
   broken.emplace_back(bytes, "a Huffman table's index is out of range");
   bytes = whole;
-  ++bytes[Segment(whole, 0xC4) + 5];  // one more code than the segment holds values for
-  broken.emplace_back(bytes, "a Huffman table runs past its segment");
+  --bytes[Segment(whole, 0xC4) + 3];  // a segment one byte shorter than its table (the decoder says "Bogus")
+  broken.emplace_back(bytes, "Huffman table");
+  bytes = whole;
+  bytes[Segment(whole, 0xC4) + 5] = '\x02';  // two codes of one bit: no room for any other
+  broken.emplace_back(bytes, "a Huffman table has more codes than their lengths allow");
   bytes = whole;
   bytes[Segment(whole, 0xDA) + 5] = '\x09';  // a scan of component 9
   broken.emplace_back(bytes, "a scan names a component the frame does not have");
