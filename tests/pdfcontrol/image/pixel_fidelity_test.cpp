@@ -470,6 +470,28 @@ TEST_F(PixelFidelity, AdobeCmykJpegShowsItsColours) {
   EXPECT_LT(right.rgbRed, 80);
 }
 
+// Each frame of an animated GIF is a page, as a viewer shows it: frames
+// that change a corner only are drawn over the frames before them.
+TEST_F(PixelFidelity, AnimatedGifFramesArePagesInOrder) {
+  const std::string gif = File("moving.gif");
+  ASSERT_EQ(RunCommand("convert logo: -resize 120x90 \\( +clone -fill red -draw 'rectangle 10,10 40,30' \\) "
+                       "\\( +clone -fill blue -draw 'circle 80,50 90,60' \\) -layers Optimize " + ShellQuote(gif))
+                .exitCode,
+            0);
+  ASSERT_EQ(RunCommand("convert " + ShellQuote(gif) + " -coalesce " + ShellQuote(File("shown-%d.png"))).exitCode, 0);
+  const std::string pdf = File("moving.pdf");
+  ASSERT_EQ(Convert(gif, pdf), CR_Success) << control_.LastError();
+  const PdfReport report = InspectPdf(pdf);
+  EXPECT_TRUE(report.checkPassed);
+  ASSERT_EQ(report.pages, 3);
+  for (int page = 1; page <= 3; ++page) {
+    Dib shown = Render(pdf, page, File("moving.page"));
+    Dib want = Expected(File("shown-" + std::to_string(page - 1) + ".png"));
+    ASSERT_TRUE(shown && want) << page;
+    EXPECT_EQ(MaxDifference(shown.get(), want.get()), 0) << "page " << page;
+  }
+}
+
 // Writes a 1-bit page through libtiff, which lays out strips and fax
 // options as the caller asks (FreeImage always writes one strip).
 void WriteFaxTiff(const std::string& path, FIBITMAP* dib, uint16_t compression, uint32_t g3options,
