@@ -36,6 +36,7 @@ constexpr size_t kWindowBytes = 32u << 10;  // how far back deflate may refer
 struct Layout {
   uint32_t width = 0, height = 0;
   int components = 1, bits = 8;
+  bool inverted = false;  // grey samples with white as 0, to be turned round
   bool tiled = false;
   uint32_t unitRows = 0;   // rows of a strip or of a row of tiles
   uint32_t tileWidth = 0;  // tiled pages only
@@ -52,7 +53,8 @@ bool KnownCoding(uint16_t compression) {
 }
 
 // The page's layout when it holds plain grey or RGB samples of 8 or 16 bits,
-// CMYK samples of 8 or 16 bits or grey of 2 or 4 bits, from the top left,
+// CMYK samples of 8 or 16 bits or grey of 2 or 4 bits (white as 0 or as
+// the most), from the top left,
 // that libtiff can decode; nullopt for any other page. A bitmap holds CMYK
 // only as RGB and no grey of 2 bits, so such pages take this road whatever
 // their size.
@@ -71,10 +73,12 @@ std::optional<Layout> PlainLayout(tiff* tif, const BandedRead& limits) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
   uint16_t inks = INKSET_CMYK;
   TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
-  const bool grey = samples == 1 && photometric == PHOTOMETRIC_MINISBLACK;
+  // Grey of a few bits may run either way: white as 0 is turned round.
+  const bool fewBits = samples == 1 && (bits == 2 || bits == 4);
+  const bool inverted = fewBits && photometric == PHOTOMETRIC_MINISWHITE;
+  const bool grey = samples == 1 && (photometric == PHOTOMETRIC_MINISBLACK || inverted);
   const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB;
   const bool cmyk = samples == 4 && photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK;
-  const bool fewBits = grey && (bits == 2 || bits == 4);
   if (width == 0 || height == 0 || (bits != 8 && bits != 16 && !fewBits) || (!grey && !rgb && !cmyk) ||
       planar != PLANARCONFIG_CONTIG ||
       format != SAMPLEFORMAT_UINT || orientation != ORIENTATION_TOPLEFT || !KnownCoding(compression) ||
@@ -86,6 +90,7 @@ std::optional<Layout> PlainLayout(tiff* tif, const BandedRead& limits) {
   layout.height = height;
   layout.components = samples;
   layout.bits = bits;
+  layout.inverted = inverted;
   layout.pixelBytes = std::max<size_t>(1, size_t(samples) * bits / 8);  // under a byte, the predictor's step is one
   layout.rowBytes = (size_t(width) * samples * bits + 7) / 8;
   layout.tiled = TIFFIsTiled(tif);
@@ -212,6 +217,9 @@ class BandWork {
     std::string rows(lead + size_t(count) * rowBytes, '\0');
     uint8_t* own = reinterpret_cast<uint8_t*>(rows.data()) + lead;
     if (!Decode(tif, first, count, own, tile)) return false;
+    if (layout_.inverted) {
+      for (size_t i = 0; i < size_t(count) * rowBytes; ++i) own[i] = static_cast<uint8_t>(~own[i]);
+    }
     if (layout_.bits == 16) {  // most significant byte first, as a PDF holds them
       for (size_t i = 0; i + 1 < size_t(count) * rowBytes; i += 2) std::swap(own[i], own[i + 1]);
     }

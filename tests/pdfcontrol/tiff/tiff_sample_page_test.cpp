@@ -175,7 +175,9 @@ TEST_F(TiffSamplePage, CmykAndFewBitGreyPagesKeepTheirSamples) {
     ASSERT_EQ(report.images.size(), 1u);
     EXPECT_EQ(report.images[0].color, "cmyk") << kind.name;
   }
+  // Grey of 2 bits with black as 0, of 4 bits with white as 0: black comes out as 0.
   for (const int bits : {2, 4}) {
+    const bool whiteAsZero = bits == 4;
     const std::string path = File("grey" + std::to_string(bits) + ".tif");
     const uint32_t width = 37, height = 20, rowBytes = (width * bits + 7) / 8;
     std::string expected;
@@ -183,7 +185,8 @@ TEST_F(TiffSamplePage, CmykAndFewBitGreyPagesKeepTheirSamples) {
       TIFF* tif = TIFFOpen(path.c_str(), "w");
       ASSERT_NE(tif, nullptr);
       for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, width}, {TIFFTAG_IMAGELENGTH, height},
-                                       {TIFFTAG_BITSPERSAMPLE, bits}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK},
+                                       {TIFFTAG_BITSPERSAMPLE, bits},
+                                       {TIFFTAG_PHOTOMETRIC, whiteAsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK},
                                        {TIFFTAG_COMPRESSION, COMPRESSION_LZW}, {TIFFTAG_ROWSPERSTRIP, 6}})
         TIFFSetField(tif, tag, value);
       for (uint32_t y = 0; y < height; ++y) {
@@ -192,8 +195,9 @@ TEST_F(TiffSamplePage, CmykAndFewBitGreyPagesKeepTheirSamples) {
           const unsigned v = (x * 3 + y * 5 + x * y) % (1u << bits);
           row[x * bits / 8] = char(row[x * bits / 8] | v << (8 - bits - x * bits % 8));
         }
-        expected += row;
         ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+        for (char& c : row) c = whiteAsZero ? char(~c) : c;
+        expected += row;
       }
       TIFFClose(tif);
     }
