@@ -216,6 +216,9 @@ TEST_F(DamagedImages, JpegsWhoseTablesFrameOrScanHeadersAreDamagedAreRefused) {
   bytes[Segment(whole, 0xC4) + 5] = '\x02';  // two codes of one bit: no room for any other
   broken.emplace_back(bytes, "a Huffman table has more codes than their lengths allow");
   bytes = whole;
+  bytes[Segment(whole, 0xC0) + 12] = '\x03';  // the first component quantised by table 3, never defined
+  broken.emplace_back(bytes, "a scan's quantisation table is not defined");
+  bytes = whole;
   bytes[Segment(whole, 0xDA) + 5] = '\x09';  // a scan of component 9
   broken.emplace_back(bytes, "a scan names a component the frame does not have");
   for (const auto& [damaged, why] : broken) {
