@@ -37,7 +37,13 @@ std::string SizeText(const PageSize& size) {
 // given size.
 uint64_t MostDecoded(const PageSize& size, uint64_t fileBytes, Coding coding) {
   switch (coding) {
-    case Coding::kSkipping: return UINT64_MAX;
+    case Coding::kSkipping: {
+      // A move goes down at most 255 rows in 4 bytes, the end of a row one
+      // row in 2; only the end of the image leaves more rows behind, and a
+      // file that leaves most of a page above the floor so is no real bitmap.
+      const uint64_t rows = fileBytes > UINT64_MAX / 64 ? UINT64_MAX : fileBytes * 64;
+      return size.height <= rows ? UINT64_MAX : kAlwaysDecodable;
+    }
     case Coding::kFax: {
       const uint64_t rows = fileBytes > UINT64_MAX / 8 ? UINT64_MAX : fileBytes * 8;
       return size.height <= rows ? UINT64_MAX : 0;
@@ -79,9 +85,6 @@ std::string PageSizeRefusal(const PageSize& size, uint64_t fileBytes, Coding cod
 std::string DecodeRefusal(std::string_view bytes, int fif) {
   if (fif == FIF_JPEG && bytes.substr(0, 3) != "\xFF\xD8\xFF") return "the file is not a JPEG image";
   if (fif == FIF_JPEG && !JpegReachesEnd(bytes)) return "the file ends before its image does";
-  if (fif == FIF_GIF) {
-    if (std::string damage = GifDamage(bytes); !damage.empty()) return damage;
-  }
   Coding coding = Coding::kTable;
   if (fif == FIF_BMP) {
     const std::optional<BmpLayout> layout = ReadBmpLayout(bytes);
@@ -89,7 +92,10 @@ std::string DecodeRefusal(std::string_view bytes, int fif) {
     if (layout && layout->runLength) coding = Coding::kSkipping;
   }
   const std::optional<PageSize> largest = LargestDeclaredPage(bytes, fif);
-  return largest ? PageSizeRefusal(*largest, bytes.size(), coding) : "";
+  if (std::string refusal = largest ? PageSizeRefusal(*largest, bytes.size(), coding) : ""; !refusal.empty())
+    return refusal;
+  // A GIF's codes are walked once its pages are known to fit.
+  return fif == FIF_GIF ? GifDamage(bytes) : "";
 }
 
 std::string DecodeRefusal(const std::string& path, int fif) {

@@ -380,13 +380,15 @@ void PDFWriter::LoadSampleStream(long width, long height, int components, int bi
 }
 
 PDFWriter::Image& PDFWriter::AddSampleImage(long width, long height, int components, int bitsPerComponent) {
-  if (width <= 0 || height <= 0 || (components != 1 && components != 3) || (bitsPerComponent != 8 && bitsPerComponent != 16))
+  const bool bits = bitsPerComponent == 8 || bitsPerComponent == 16 ||
+                    (components == 1 && (bitsPerComponent == 2 || bitsPerComponent == 4));
+  if (width <= 0 || height <= 0 || (components != 1 && components != 3 && components != 4) || !bits)
     throw PdfWriterError("The image samples do not match their size");
   auto image = std::make_unique<Image>();
   image->width = width;
   image->height = height;
   image->bitsPerComponent = bitsPerComponent;
-  image->colorSpace = components == 1 ? "/DeviceGray" : "/DeviceRGB";
+  image->colorSpace = components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
   images_.push_back(std::move(image));
   currentImage_ = images_.size() - 1;
   return *images_.back();

@@ -18,6 +18,7 @@
 #include "pdfcontrol/image/bitmap_convert.h"
 #include "pdfcontrol/tiff/ccitt_page.h"
 #include "pdfcontrol/image/decode_guard.h"
+#include "pdfcontrol/image/gif_frames.h"
 #include "pdfcontrol/coding/encoding_budget.h"
 #include "pdfcontrol/image/image_engine.h"
 #include "pdfcontrol/image/jpeg_header.h"
@@ -68,8 +69,9 @@ std::string WholeImageRefusal(const std::string& source, const std::optional<std
   if (jpegBytes) {
     const std::optional<JpegInfo> info = ReadJpegInfo(*jpegBytes);
     const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
-    const std::string refusal = CodedPageRefusal(size, jpegBytes->size());
-    return refusal.empty() && !JpegScansIntact(*jpegBytes) ? DamagedDataText("a scan holds bytes out of place") : refusal;
+    if (std::string refusal = CodedPageRefusal(size, jpegBytes->size()); !refusal.empty()) return refusal;
+    if (std::string damage = JpegStructureDamage(*jpegBytes); !damage.empty()) return DamagedDataText(damage);
+    return JpegScansIntact(*jpegBytes) ? "" : DamagedDataText("a scan holds bytes out of place");
   }
   if (pngAsItStands) return "";
   if (pngBytes) return DecodeRefusal(std::string_view(*pngBytes), FIF_PNG);
@@ -176,6 +178,11 @@ long clsSavePDF::ConvertToPDF() {
     reason_ = refusal;
     return kInvalidImageType;
   }
+  // An animated or multi-image GIF gives a page for each frame, in order.
+  if (!jpegBytes && !pngBytes) {
+    if (const std::optional<std::string> gif = ReadFileStartingWith(source, "GIF8"); gif && GifImageCount(*gif) > 1)
+      return ConvertGifFrames(source, destination, *gif);
+  }
   const bool jpegByName = jpegBytes || pngBytes || bIsJpegFile(source);
   // A fax- or JPEG-coded TIFF page goes in as it is coded, without a working file.
   std::optional<CcittPage> ccitt = jpegByName ? std::nullopt : ReadCcittPage(source, 0);
@@ -278,6 +285,53 @@ long clsSavePDF::ConvertToPDF() {
   if (work) work->Remove();
   if (saved == 0) DiagnoseWriteFailure(destination);
   return saved == 0 ? kFailure : kSuccess;
+}
+
+long clsSavePDF::ConvertGifFrames(const std::string& source, const std::string& destination, std::string_view bytes) {
+  // Each frame is shown on the whole screen.
+  if (std::string refusal = PageSizeRefusal(GifScreen(bytes).value_or(PageSize{}), bytes.size()); !refusal.empty()) {
+    error_ = "The image " + source + " cannot be converted: " + refusal;
+    reason_ = refusal;
+    return kInvalidImageType;
+  }
+  const GifFrames frames(source);
+  if (frames.Count() == 0) {
+    error_ = "The image " + source + " cannot be read";
+    return kInvalidImageType;
+  }
+  PDFWriter writer;
+  bool isNew = false;
+  if (!OpenOrCreate(writer, destination, isNew)) {
+    DiagnoseWriteFailure(destination);
+    return kFailure;
+  }
+  writer.SelectUnit(1);
+  for (int i = 0; i < frames.Count(); ++i) {
+    std::string damage;
+    const BitmapPtr frame = frames.Load(i, damage);
+    const BitmapPtr standard = frame ? StandardBitmap(frame.get()) : nullptr;
+    if (!standard) {
+      error_ = "Frame " + std::to_string(i + 1) + " of " + source + " cannot be read";
+      if (!damage.empty()) error_ += ": " + damage;
+      reason_ = damage;
+      return kInvalidImageType;
+    }
+    if (!isNew || i > 0) writer.AddPage();
+    writer.ImageOption(2);
+    writer.LoadBitmap(standard.get());
+    // A GIF states no resolution: 72 dots per inch.
+    writer.SetPageSize(Inches(long(FreeImage_GetWidth(standard.get())), 0), Inches(long(FreeImage_GetHeight(standard.get())), 0));
+    const double a = writer.PageHeight();
+    const double b = writer.PageWidth();
+    writer.DrawImage(0, a, b, a);
+  }
+  SetDocInfo(writer);
+  if (writer.Save(destination) == 0) {
+    TakeWriterFailure(writer);
+    DiagnoseWriteFailure(destination);
+    return kFailure;
+  }
+  return kSuccess;
 }
 
 long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, const TiffPages& pages) {

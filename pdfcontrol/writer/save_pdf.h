@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quirepane {
 
@@ -32,6 +33,9 @@ class clsSavePDF {
   bool bIsFileOfType(const std::string& path, long type);
   double GetImageWidthInches(const std::string& path);
   double GetImageHeightInches(const std::string& path);
+  // Every frame of the GIF at source, whose bytes are given, into
+  // destination, a page each; a CR_Result value.
+  long ConvertGifFrames(const std::string& source, const std::string& destination, std::string_view bytes);
   // Every page of the TIFF at source into destination; a CR_Result value.
   long ConvertMultipageTIFF(const std::string& source, const std::string& destination, const TiffPages& pages);
   void SetDocInfo(PDFWriter& writer);
