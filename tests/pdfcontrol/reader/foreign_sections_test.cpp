@@ -1,6 +1,6 @@
 // Appends to files in forms other programs write: hybrid sections whose
 // newest catalog only a /XRefStm lists, a trailer /Size below the objects
-// held, linearized files, a reference with a NUL for its blank. The old
+// held (also in a run of such updates), linearized files, a reference with a NUL for its blank. The old
 // bytes stay, every old object reads as before and the new page comes last,
 // on the direct road and on qpdf's.
 #include <gtest/gtest.h>
@@ -82,6 +82,9 @@ TEST_F(ForeignSections, OldObjectsReadAsBeforeAndNewOnesTakeNewNumbers) {
   const size_t single = AddXrefStream(files["hybrid-single.pdf"], 11, {1, 10, 11}, " /Size 12", true, false);
   AddTable(files["hybrid-single.pdf"], {0, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
            "/Size 12" + keys + " /XRefStm " + std::to_string(single));
+  // A writer that lists objects 1-7 again under /Size 8, twice.
+  files["short-sizes.pdf"] = table;
+  for (int i = 0; i < 2; ++i) AddTable(files["short-sizes.pdf"], {1, 2, 3, 4, 5, 6, 7}, "/Size 8" + keys + Prev(files["short-sizes.pdf"]));
   // Linearized: img2pdf's own output, and qpdf's with object streams.
   MakeImage(File("a.jpg"), FIF_JPEG, 60, 30);
   const std::string made = File("img2pdf-linearized.pdf"), streams = File("qpdf-linearized.pdf");
