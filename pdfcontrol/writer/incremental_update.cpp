@@ -97,6 +97,7 @@ std::optional<XrefTail> ReadXrefTail(int fd, unsigned long long fileSize) {
   unsigned long long offset = 0;
   bool digits = false;
   while (p < tail.size() && tail[p] >= '0' && tail[p] <= '9') {
+    if (offset >= fileSize) return std::nullopt;  // before the digits could overflow
     offset = offset * 10 + static_cast<unsigned>(tail[p] - '0');
     digits = true;
     ++p;
