@@ -117,17 +117,15 @@ bool IsPlainText(const std::string& s) {
   return true;
 }
 
-// The strings of an /ID array written again as the general road writes
-// them: in hexadecimal, small letters. "" when they are not two strings of
-// bytes that road would write so.
-std::string IdText(const TextValue& id) {
+// The first string of an /ID array written again as the general road
+// writes it: in hexadecimal, small letters. "" when they are not two
+// strings of bytes that road would write so.
+std::string IdFirstText(const TextValue& id) {
   if (!id.Is(Kind::Array) || id.items.size() != 2) return "";
-  std::string text = "[";
   for (const TextValue& part : id.items) {
     if (!part.Is(Kind::String) || part.text.empty() || IsPlainText(part.text)) return "";
-    text += PdfHexString(part.text);
   }
-  return text + "]";
+  return PdfHexString(id.items.front().text);
 }
 
 }  // namespace
@@ -161,8 +159,8 @@ std::optional<DirectTail> ReadTail(const std::string& path) {
     } else if (key == "/Info" && Target(v)) {
       tail.info.og = *Target(v);
     } else if (key == "/ID") {
-      tail.id = IdText(v);
-      if (tail.id.empty()) return std::nullopt;
+      tail.idFirst = IdFirstText(v);
+      if (tail.idFirst.empty()) return std::nullopt;
     } else if ((key != "/Prev" && key != "/XRefStm") || !v.Is(Kind::Integer)) {
       return std::nullopt;  // encryption, anything else
     }
@@ -297,9 +295,11 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
   std::sort(offsets.begin(), offsets.end());
   const long long size = std::max<long long>(tail.size, nextNumber);
   std::string trailerKeys = " /Root " + Ref(tail.root.og) + " /Info " + Ref(tail.info.og);
-  if (!tail.id.empty()) trailerKeys += " /ID " + tail.id;
+  // The file has changed: its identifier's second half with it.
+  if (!tail.idFirst.empty()) trailerKeys += " /ID [" + tail.idFirst + PdfHexString(FileIdentifier()) + "]";
   trailerKeys += " /Prev " + std::to_string(tail.startxref);
   const unsigned long long xrefOffset = tail.fileSize + update.size();
+  if (xrefOffset > kMaxTableOffset) return false;  // the general road writes a stream
   update += XrefTableAndTrailer(offsets, size, trailerKeys);
   update += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
   WriteUpdate(fd, path, update, tail.fileSize);
