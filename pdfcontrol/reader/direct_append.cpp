@@ -128,10 +128,7 @@ std::string IdFirstText(const TextValue& id) {
   return PdfHexString(id.items.front().text);
 }
 
-}  // namespace
-
-namespace {
-
+// ReadDirectTail's work, which may throw.
 std::optional<DirectTail> ReadTail(const std::string& path) {
   FileDescriptor file(path, O_RDONLY);
   if (file.get() < 0) return std::nullopt;
