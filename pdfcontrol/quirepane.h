@@ -22,8 +22,16 @@ enum CR_Result : int {
 };
 
 // FailureReason when the existing destination is a PDF too damaged to be
-// added to.
+// added to; ": " and the reader's reason follow it when known.
 inline constexpr const char* kDamagedPdfReason = "the PDF is damaged";
+// FailureReason when the existing destination is encrypted, or no PDF.
+inline constexpr const char* kEncryptedPdfReason = "the PDF is encrypted";
+inline constexpr const char* kNotPdfReason = "the file is not a PDF";
+
+// kDamagedPdfReason with the reader's reason, when there is one.
+inline std::string DamagedPdfReason(const std::string& why) {
+  return why.empty() ? kDamagedPdfReason : std::string(kDamagedPdfReason) + ": " + why;
+}
 
 // The source's image type (no GIF member; -1 detects and skips the check).
 enum CR_FileType : int {

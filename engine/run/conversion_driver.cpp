@@ -53,6 +53,23 @@ std::string GeneralFailureText(const std::string& sReason) {
   return sReason.empty() ? GeneralFailureText() : GeneralFailureText() + " (" + sReason + ")";
 }
 
+// The text of a failed write to the output: the cause the reason names has a
+// text of its own (a damaged, encrypted or no PDF, a full disk); any other
+// reason, a read-only or unwritable file among them, follows the general
+// failure text.
+std::string WriteFailureText(const std::string& sReason) {
+  const std::string damaged = quirepane::kDamagedPdfReason;
+  if (sReason.rfind(damaged, 0) == 0) {
+    const std::string why = sReason.size() > damaged.size() + 2 ? sReason.substr(damaged.size() + 2) : "";
+    return Translate("PDF was not created - The output file is a damaged PDF") + (why.empty() ? "" : " (" + why + ")") + ".";
+  }
+  if (sReason == quirepane::kEncryptedPdfReason) return Translate("PDF was not created - The output file is an encrypted PDF") + ".";
+  if (sReason == quirepane::kNotPdfReason) return Translate("PDF was not created - The output file is not a PDF") + ".";
+  if (sReason == std::strerror(ENOSPC) || sReason == std::strerror(EDQUOT))
+    return Translate("PDF was not created - The disk of the output file is full") + " (" + sReason + ").";
+  return GeneralFailureText(TranslateControlReason(sReason));
+}
+
 std::string InputFileSuffix(const std::string& sInput) { return " " + Translate("Input File") + ": " + sInput; }
 
 // True when the file exists and no one may write it: the read-only
@@ -260,10 +277,8 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
   switch (Status) {
     case quirepane::CR_Success: frm.Quirepane_ErrorString = Translate("PDF was successfully created") + "."; break;
     case quirepane::CR_Failure_General:
-      // A damaged PDF is no matter of attributes: the text says what it is.
-      frm.Quirepane_ErrorString = frm.Quirepane.FailureReason() == quirepane::kDamagedPdfReason
-                                      ? Translate("PDF was not created - The output file is a damaged PDF") + "."
-                                      : GeneralFailureText(TranslateControlReason(frm.Quirepane.FailureReason()));
+      // A damaged PDF or a full disk is no matter of attributes: the text says what it is.
+      frm.Quirepane_ErrorString = WriteFailureText(frm.Quirepane.FailureReason());
       break;
     case quirepane::CR_Failure_NoInput:
       frm.Quirepane_ErrorString =

@@ -219,18 +219,38 @@ std::optional<RecentTables::Entry> RecentTables::Find(int number) {
 }
 
 long long RecentTables::NextObjectNumber() {
-  if (!ok() || (tables_.size() == 1 && tables_.front().prev && !ReadOlder())) return 0;
+  if (!ok()) return 0;
   long long next = 0;
   bool agree = true;
-  for (size_t i = 0; i < tables_.size(); ++i) {
-    const Table& table = tables_[i];
+  const Table* newer = nullptr;
+  auto take = [&](const Table& table) {
     next = std::max({next, table.size, table.highest + 1});
-    agree = agree && table.highest < table.size && (i + 1 == tables_.size() || table.size >= tables_[i + 1].size);
+    agree = agree && table.highest < table.size && (!newer || newer->size >= table.size);
+  };
+  for (const Table& table : tables_) {
+    take(table);
+    newer = &table;
+  }
+  // The sections before the oldest read, back to one whose /Size lies below
+  // the next one's: in a file whose /Size never falls, that rise stands
+  // above every number listed before it. An update that adds no object
+  // keeps the /Size, so a run of equal ones is read through.
+  std::set<unsigned long long> seen;
+  Table held;
+  for (std::optional<unsigned long long> at = tables_.back().prev; agree && at;) {
+    Table older;
+    if (!seen.insert(*at).second || !ReadSection(*at, 0, older)) return 0;
+    const bool rises = older.size < newer->size;
+    take(older);
+    if (rises) break;
+    held = std::move(older);
+    newer = &held;
+    at = held.prev;
   }
   if (agree) return next < kMaxObjectNumber ? next : 0;
   // Every section, newest first, each read once however the chain loops.
-  std::set<unsigned long long> seen;
-  for (std::optional<unsigned long long> at = tables_.front().prev; at; ) {
+  seen.clear();
+  for (std::optional<unsigned long long> at = tables_.front().prev; at;) {
     Table table;
     if (!seen.insert(*at).second || !ReadSection(*at, 0, table)) return 0;
     next = std::max({next, table.size, table.highest + 1});

@@ -46,12 +46,13 @@ class RecentTables {
   const std::string& NewestTrailer() const { return tables_.front().trailer; }
 
   // The lowest number a new object may take: above every /Size and every
-  // number listed in the sections read so far, the newest and the one
-  // before it at least. When they disagree (a section lists a number at or
-  // above its own /Size, or states a /Size below the one before it), every
-  // section back to the first is read and the number lies above all they
-  // list. 0 when a section that must be read cannot be, or the number would
-  // reach kMaxObjectNumber.
+  // number listed in the sections read so far and in those before them
+  // back to the first whose /Size rises to the next one's (one section for
+  // a file this writer updated). When they disagree (a section lists a
+  // number at or above its own /Size, or states a /Size below the one
+  // before it), every section back to the first is read and the number
+  // lies above all they list. 0 when a section that must be read cannot
+  // be, or the number would reach kMaxObjectNumber.
   long long NextObjectNumber();
 
   // "n g obj ... endobj" of og where the tables place it, read from the file

@@ -34,10 +34,11 @@ long long ReadDigits(const std::string& text, size_t& p) {
   return value;
 }
 
-// The indirect references ("n g R") in the text of an object. Scanned by
-// hand: a regular expression recurses once per character and overflows the
-// stack on a long run of digits or blanks.
-std::vector<QPDFObjGen> References(const std::string& text) {
+// The indirect references ("n g R") in the text of an object; nullopt when
+// one names a number or generation no object may have. Scanned by hand: a
+// regular expression recurses once per character and overflows the stack
+// on a long run of digits or blanks.
+std::optional<std::vector<QPDFObjGen>> References(const std::string& text) {
   std::vector<QPDFObjGen> found;
   size_t p = 0;
   while (p < text.size()) {
@@ -57,9 +58,8 @@ std::vector<QPDFObjGen> References(const std::string& text) {
       p = next;
       continue;
     }
-    if (number > 0 && number < kMaxObjectNumber && generation < 65536) {
-      found.emplace_back(static_cast<int>(number), static_cast<int>(generation));
-    }
+    if (number >= kMaxObjectNumber || generation >= 65536) return std::nullopt;
+    if (number > 0) found.emplace_back(static_cast<int>(number), static_cast<int>(generation));
     p = q + 1;
   }
   return found;
@@ -106,6 +106,7 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
       return std::nullopt;
     }
     QPDF scratch;
+    scratch.setSuppressWarnings(true);
     scratch.emptyPDF();
     QPDFObjectHandle trailer = QPDFObjectHandle::parse(&scratch, trailerText);
     if (!trailer.isDictionary()) return std::nullopt;
@@ -162,7 +163,9 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
     for (const auto& [og, text] : objects) {
       present.insert(og.getObj());
       const size_t start = text.find("obj") + 3;
-      for (const QPDFObjGen& ref : References(text.substr(start))) referred.push_back(ref);
+      const std::optional<std::vector<QPDFObjGen>> refs = References(text.substr(start));
+      if (!refs) return std::nullopt;
+      referred.insert(referred.end(), refs->begin(), refs->end());
     }
     for (const QPDFObjGen& ref : referred) {
       if (!present.insert(ref.getObj()).second) continue;

@@ -16,6 +16,7 @@
 #include "pdfcontrol/files/file_descriptor.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
+#include "pdfcontrol/writer/page_objects.h"
 #include "platform/append_in_place.h"
 #include "platform/text_file.h"
 
@@ -97,6 +98,7 @@ std::optional<XrefTail> ReadXrefTail(int fd, unsigned long long fileSize) {
   unsigned long long offset = 0;
   bool digits = false;
   while (p < tail.size() && tail[p] >= '0' && tail[p] <= '9') {
+    if (offset >= fileSize) return std::nullopt;  // before the digits could overflow
     offset = offset * 10 + static_cast<unsigned>(tail[p] - '0');
     digits = true;
     ++p;
@@ -117,6 +119,7 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   for (const auto& [first, count] : Runs(numbers)) {
     text += std::to_string(first) + " " + std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i, ++index) {
+      if (offsets[index].second > kMaxTableOffset) throw std::length_error("An offset is past a cross-reference table's ten digits");
       char entry[32];
       std::snprintf(entry, sizeof entry, "%010llu %05d n \n", offsets[index].second, offsets[index].first.getGen());
       text += entry;
@@ -171,28 +174,36 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
 
   std::string trailerKeys = " /Root " + trailer.getKey("/Root").unparse();
   if (trailer.getKey("/Info").isIndirect()) trailerKeys += " /Info " + trailer.getKey("/Info").unparse();
-  if (trailer.getKey("/ID").isArray()) trailerKeys += " /ID " + trailer.getKey("/ID").unparseResolved();
+  // The file has changed: its identifier's second half with it.
+  QPDFObjectHandle id = trailer.getKey("/ID");
+  if (id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString()) {
+    trailerKeys += " /ID [" + id.getArrayItem(0).unparseResolved() + PdfHexString(FileIdentifier()) + "]";
+  } else if (id.isArray()) {
+    trailerKeys += " /ID " + id.unparseResolved();
+  }
   trailerKeys += " /Prev " + std::to_string(tail->startxref);
 
   const unsigned long long xrefOffset = oldSize + update.size();
-  if (!tail->stream) {
+  if (!tail->stream && xrefOffset <= kMaxTableOffset) {
     update += XrefTableAndTrailer(offsets, size, trailerKeys);
   } else {
     const int xrefNumber = static_cast<int>(size);
     offsets.emplace_back(QPDFObjGen(xrefNumber, 0), xrefOffset);
     std::vector<int> numbers;
     std::string data;
+    // Five bytes reach a terabyte; eight any file.
+    const int width = xrefOffset >> 40 ? 8 : 5;
     for (const auto& [og, offset] : offsets) {
       numbers.push_back(og.getObj());
       data += static_cast<char>(1);
-      for (int shift = 32; shift >= 0; shift -= 8) data += static_cast<char>((offset >> shift) & 0xFF);
+      for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) data += static_cast<char>((offset >> shift) & 0xFF);
       data += static_cast<char>((og.getGen() >> 8) & 0xFF);
       data += static_cast<char>(og.getGen() & 0xFF);
     }
     std::string index;
     for (const auto& [first, count] : Runs(numbers)) index += " " + std::to_string(first) + " " + std::to_string(count);
     update += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size + 1) +
-              " /W [1 5 2] /Index [" + index + " ] /Length " + std::to_string(data.size()) + trailerKeys +
+              " /W [1 " + std::to_string(width) + " 2] /Index [" + index + " ] /Length " + std::to_string(data.size()) + trailerKeys +
               " >>\nstream\n" + data + "\nendstream\nendobj\n";
   }
   update += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";

@@ -26,8 +26,13 @@ std::optional<XrefTail> ReadXrefTail(int fd, unsigned long long fileSize);
 // ("<< /Count 3 /Kids [ 4 0 R ] >>" becomes "<</Count 3/Kids[4 0 R]>>").
 std::string Compact(const std::string& text);
 
+// The last offset a cross-reference table's ten digits can give; a file
+// that grows past it takes cross-reference streams.
+constexpr unsigned long long kMaxTableOffset = 9999999999ULL;
+
 // A cross-reference table listing offsets (sorted by object), then the
 // trailer with /Size size and trailerKeys (" /Root 1 0 R /Prev 123" ...).
+// Throws std::length_error for an offset past kMaxTableOffset.
 std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned long long>>& offsets, long long size,
                                 const std::string& trailerKeys);
 
@@ -46,7 +51,8 @@ void WriteUpdate(int fd, const std::string& path, const std::string& update, uns
 
 // Writes objects (new ones and changed old ones of pdf, which was read from
 // path) after the old bytes of path, with a cross-reference section of the
-// old file's form whose /Prev points to the old one, and the trailer's
+// old file's form (a stream past kMaxTableOffset) whose /Prev points to the
+// old one, and the trailer's
 // /Root, /Info and /ID. Throws std::runtime_error naming the file and the
 // reason on failure; the file is cut back to its old length then.
 // Unchanged objects in carried are not written again: the new section lists

@@ -1,6 +1,10 @@
 #include "pdfcontrol/writer/page_objects.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <chrono>
+#include <functional>
 #include <system_error>
 
 #include "pdfcontrol/writer/incremental_update.h"
@@ -17,6 +21,18 @@ std::string PdfNumber(double value) {
   }
   if (text == "-0") text = "0";
   return text;
+}
+
+// From the system's randomness, else from the time and the process.
+std::string FileIdentifier() {
+  std::string id(16, '\0');
+  if (::getentropy(id.data(), id.size()) != 0) {
+    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long mixed = std::hash<unsigned long long>{}(now ^ (static_cast<unsigned long long>(::getpid()) << 40));
+    for (size_t i = 0; i < id.size(); ++i) id[i] = static_cast<char>((i < 8 ? now : mixed) >> (8 * (i % 8)));
+  }
+  id[0] = static_cast<char>(id[0] | 0x80);
+  return id;
 }
 
 std::string PdfHexString(const std::string& bytes) {

@@ -35,6 +35,7 @@
 #include "pdfcontrol/image/png_stream.h"
 #include "pdfcontrol/quirepane.h"
 #include "pdfcontrol/files/replacement_file.h"
+#include "pdfcontrol/writer/read_damage.h"
 #include "pdfcontrol/coding/sample_stream.h"
 #include "pdfcontrol/reader/tail_snapshot.h"
 #include "platform/text_file.h"
@@ -142,7 +143,8 @@ long PDFWriter::OpenExisting(const std::string& path) {
 
 long PDFWriter::OpenWithModel(const std::string& path) {
   // Whatever refuses the file below, it is not a PDF that can be added to.
-  reason_ = StartsWithHeader(path) ? kDamagedPdfReason : "the file is not a PDF";
+  const bool header = StartsWithHeader(path);
+  reason_ = header ? kDamagedPdfReason : kNotPdfReason;
   if (OpenSnapshot(path)) {
     reason_.clear();
     return 1;
@@ -153,18 +155,22 @@ long PDFWriter::OpenWithModel(const std::string& path) {
     pdf->processFile(path.c_str());
     if (pdf->isEncrypted()) {
       error_ = "The PDF file " + path + " is encrypted";
-      reason_ = "the PDF is encrypted";
+      reason_ = kEncryptedPdfReason;
       return 0;
     }
     QPDFObjectHandle pages = pdf->getRoot().getKey("/Pages");
     if (!pages.isDictionary()) {
       error_ = "The PDF file " + path + " has no page tree";
+      const std::string warning = FirstWarning(*pdf);
+      reason_ = DamagedPdfReason(warning.empty() ? "the catalog names no page tree" : warning);
       return 0;
     }
     // Only the last path of the page tree is read here, so that appending
     // to a long document costs no more than appending to a short one.
     if (!pages.getKey("/Kids").isArray()) {
       error_ = "The PDF file " + path + " has a damaged page tree";
+      const std::string warning = FirstWarning(*pdf);
+      reason_ = DamagedPdfReason(warning.empty() ? "the root of the page tree has no kids" : warning);
       return 0;
     }
     bool lastPathSound = true;
@@ -178,10 +184,12 @@ long PDFWriter::OpenWithModel(const std::string& path) {
     incrementalPossible_ = lastPathSound && !pdf->anyWarnings() && pages.isIndirect() && StartsWithHeader(path);
   } catch (const QPDFExc& e) {
     error_ = "Cannot open the PDF file " + path + ": " + e.what();
-    if (e.getErrorCode() == qpdf_e_password) reason_ = "the PDF is encrypted";
+    if (e.getErrorCode() == qpdf_e_password) reason_ = kEncryptedPdfReason;
+    else if (header) reason_ = DamagedPdfReason(ReaderReason(e));
     return 0;
   } catch (const std::exception& e) {
     error_ = "Cannot open the PDF file " + path + ": " + e.what();
+    if (header) reason_ = DamagedPdfReason(e.what());
     return 0;
   }
   pdf_ = std::move(pdf);
@@ -198,6 +206,9 @@ bool PDFWriter::OpenSnapshot(const std::string& path) {
   pdf->setSuppressWarnings(true);
   try {
     pdf->processMemoryFile(path.c_str(), snapshot_.data(), snapshot_.size());
+    // Its few objects are read now, so that any damage in them shows here
+    // and not first while the update is being made.
+    for (QPDFObjectHandle& object : pdf->getAllObjects()) object.getTypeCode();
     QPDFObjectHandle pages = pdf->getRoot().getKey("/Pages");
     // The nodes of the last path, their page counts and the last page must
     // be in the snapshot itself; an object it lacks reads as a stand-in.
@@ -658,6 +669,8 @@ long PDFWriter::Save(const std::string& path) {
     // A write the system refused says why ("No space left on device").
     if (const auto* system = dynamic_cast<const std::system_error*>(&e)) reason_ = system->code().message();
     if (const auto* qpdf = dynamic_cast<const QPDFSystemError*>(&e)) reason_ = std::strerror(qpdf->getErrno());
+    // Else what the reader found wrong in the file, when it found anything.
+    if (reason_.empty() && pdf_ && pdf_->anyWarnings()) reason_ = DamagedPdfReason(FirstWarning(*pdf_));
     return 0;
   }
 }

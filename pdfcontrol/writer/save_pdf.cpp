@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -23,6 +24,7 @@
 #include "pdfcontrol/image/image_engine.h"
 #include "pdfcontrol/image/jpeg_header.h"
 #include "pdfcontrol/writer/pdf_writer.h"
+#include "pdfcontrol/writer/read_damage.h"
 #include "pdfcontrol/image/png_stream.h"
 #include "pdfcontrol/property_store.h"
 #include "pdfcontrol/quirepane.h"
@@ -111,19 +113,21 @@ bool IsReadOnlyFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// True when the PDF at path reads only as a damaged file that qpdf repairs
-// (a copy taken while an update was being written, say), or does not parse;
-// false for one that reads clean or cannot be read at all.
-bool IsDamagedPdf(const std::string& path) {
+// What is wrong with the PDF at path when it reads only as a damaged file
+// that qpdf repairs (a copy taken while an update was being written, say),
+// or does not parse; nullopt for one that reads clean or cannot be read at
+// all.
+std::optional<std::string> DamageOf(const std::string& path) {
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
     pdf.processFile(path.c_str());
-    return pdf.anyWarnings();
-  } catch (const QPDFExc&) {
-    return true;
+    if (!pdf.anyWarnings()) return std::nullopt;
+    return FirstWarning(pdf);
+  } catch (const QPDFExc& e) {
+    return ReaderReason(e);
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -483,9 +487,8 @@ void clsSavePDF::DiagnoseWriteFailure(const std::string& destination) {
   }
   if (code != 0) {
     reason_ = std::strerror(code);
-  } else if (CurrentPropertyStore().AppendToExisting && std::filesystem::is_regular_file(path, ec) &&
-             IsDamagedPdf(destination)) {
-    reason_ = kDamagedPdfReason;
+  } else if (CurrentPropertyStore().AppendToExisting && std::filesystem::is_regular_file(path, ec)) {
+    if (const std::optional<std::string> damage = DamageOf(destination)) reason_ = DamagedPdfReason(*damage);
   }
 }
 

@@ -524,5 +524,37 @@ TEST_F(CommandLineStart, FailuresSayWhy) {
   EXPECT_FALSE(fs::exists(file("r.log")) || fs::exists(file("out/new.pdf")));
   EXPECT_EQ(test::ReadFile(file("out/old.pdf")), old);
 }
+
+// An output that cannot take the page is named for what it is: a damaged
+// PDF with the reader's reason, an encrypted one, a full disk (a tmpfs of
+// one page in a mount namespace of its own). Only the run's own text goes
+// to stderr, and the file stays as it was.
+TEST_F(CommandLineStart, RefusedOutputsNameTheirCause) {
+  const std::string source = file("in/Sunrise.jpg"), old = file("out/old.pdf");
+  ASSERT_EQ(Run({"/S", source, "/T", old}).exitCode, 0);
+  std::string damaged = test::ReadFile(old);
+  damaged.replace(damaged.find("<</Contents") + 1, 2, "@@");
+  test::WriteFile(file("out/damaged.pdf"), damaged);
+  ASSERT_EQ(test::RunCommand("qpdf --encrypt '' owner 256 -- " + old + " " + file("out/encrypted.pdf")).exitCode, 0);
+  for (const auto& [name, text] : {std::pair{"damaged.pdf", "The output file is a damaged PDF (object 4 0, offset "},
+                                   std::pair{"encrypted.pdf", "The output file is an encrypted PDF."}}) {
+    const std::string before = test::ReadFile(file("out/") + name);
+    const test::ChildResult run = Run({"/S", source, "/T", file("out/") + name, "/+"});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find(std::string("PDF was not created - ") + text), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
+    EXPECT_TRUE(test::ReadFile(file("out/") + name) == before) << name;
+  }
+  fs::create_directories(file("full"));
+  const test::ChildResult full = test::RunChild(
+      "/usr/bin/unshare", {"-m", "/bin/sh", "-c", "mount -t tmpfs -o size=4096 tmpfs \"$1\" && cp \"$2\" \"$1\" && "
+                           "\"$0\" /S \"$3\" /T \"$1/old.pdf\" /+; echo \"exit $?\"; cmp \"$2\" \"$1/old.pdf\" && echo kept",
+                           test::TessaprintPath(), file("full"), old, source},
+      test::ChildEnvironment(home()));
+  EXPECT_NE(full.err.find("PDF was not created - The disk of the output file is full (No space left on device)."),
+            std::string::npos) << full.out << full.err;
+  EXPECT_EQ(full.err.find("read only"), std::string::npos) << full.err;
+  EXPECT_TRUE(full.out.ends_with("exit 1\nkept\n")) << full.out << full.err;
+}
 }  // namespace
 }  // namespace tessa

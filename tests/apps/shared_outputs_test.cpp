@@ -393,7 +393,7 @@ TEST_F(SharedOutputs, ATornAppendIsMendedOnlyUnderItsLockAndACopyWithoutItsNoteI
   EXPECT_EQ(test::ReadFile(pdf), torn);
   const test::ChildResult damaged = test::RunChild(test::TessaprintPath(), {"/S", file("in/Sunrise.jpg"), "/T", copy, "/+"}, env_);
   EXPECT_EQ(damaged.exitCode, 1);
-  EXPECT_NE(damaged.err.find("PDF was not created - The output file is a damaged PDF."), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("PDF was not created - The output file is a damaged PDF ("), std::string::npos) << damaged.err;
   EXPECT_EQ(test::ReadFile(copy), torn);
   ASSERT_EQ(Run(append), 0);
   EXPECT_EQ(test::InspectPdf(pdf).pages, 3);
