@@ -7,13 +7,17 @@
 // photos) compress worse with the short matches deflate finds in noise than
 // with Huffman codes alone, which zlib makes fast; the two are tried on a
 // megabyte taken from across the rows, and the whole is coded once, the way
-// that did better there.
+// that did better there. Black-and-white rows are also coded as Group 4,
+// and the smaller of the two kept.
 #include "pdfcontrol/coding/sample_stream.h"
+
+#include "pdfcontrol/coding/group4_encoder.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -147,6 +151,13 @@ void FilterRow(const uint8_t* x, const uint8_t* b, size_t rowBytes, size_t strid
   }
 }
 
+// True when more of the bits of bytes are 1 than 0.
+bool OnesAreMost(const std::string& bytes) {
+  size_t ones = 0;
+  for (unsigned char c : bytes) ones += size_t(std::popcount(c));
+  return ones * 2 > bytes.size() * 8;
+}
+
 }  // namespace
 
 std::string PredictRows(const std::string& rows, size_t rowBytes, size_t pixelBytes) {
@@ -183,12 +194,27 @@ SampleStream EncodeSamples(std::string rows, long width, long height, int colors
   SampleStream stream;
   const bool predict = !indexed;
   const size_t rowBytes = (size_t(width) * size_t(colors) * size_t(bitsPerComponent) + 7) / 8;
-  std::string packed;
+  std::string packed, fax;
+  int blackBit = 1;
   if (rows.size() > 1 && rowBytes > 0 && size_t(height) * rowBytes == rows.size()) {
-    const size_t room = rows.size() - 1;
+    size_t room = rows.size() - 1;
+    if (colors == 1 && bitsPerComponent == 1) {
+      // The codes are shortest with the page's ground coded as white.
+      blackBit = OnesAreMost(rows) ? 0 : 1;
+      fax = EncodeGroup4(rows, width, height, rowBytes, blackBit);
+      if (!fax.empty() && fax.size() <= room) room = fax.size() - 1;
+      else fax.clear();
+    }
     // Under 8 bits a pixel, the filters look one byte back.
     const size_t pixelBytes = std::max<size_t>(1, size_t(colors * bitsPerComponent / 8));
-    packed = predict ? Compress(PredictRows(rows, rowBytes, pixelBytes), room) : Compress(rows, room);
+    if (room > 0) packed = predict ? Compress(PredictRows(rows, rowBytes, pixelBytes), room) : Compress(rows, room);
+  }
+  if (packed.empty() && !fax.empty()) {
+    stream.data = std::move(fax);
+    stream.filter = "/CCITTFaxDecode";
+    stream.decodeParms = "<< /K -1 /Columns " + std::to_string(width) + " /Rows " + std::to_string(height) +
+                         (blackBit ? " /BlackIs1 true >>" : " >>");
+    return stream;
   }
   if (packed.empty()) {
     stream.data = std::move(rows);
