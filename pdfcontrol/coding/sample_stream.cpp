@@ -32,14 +32,20 @@ namespace {
 // makes them (see bench/README.md); the levels above cost two to four times
 // the time for a percent or two.
 constexpr int kLevel = 6;
+// Palette indices, which are not predicted, take level 7: on a screenshot
+// of 256 colours level 6 left 38.1 kB (zlib's level 6 34.8 kB, as img2pdf
+// stores it), level 7 34.2 kB in twice level 6's time, level 9 33.0 kB in
+// ten times it.
+constexpr int kIndexLevel = 7;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The zlib stream of bytes when it takes at most room bytes; "" otherwise.
-std::string Deflate(const std::string& bytes, size_t room) {
-  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kLevel));
+// The zlib stream of bytes at level when it takes at most room bytes; ""
+// otherwise.
+std::string Deflate(const std::string& bytes, size_t room, int level = kLevel) {
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
   if (!compressor) throw std::bad_alloc();
   std::string out(room, '\0');
   out.resize(libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(), out.data(), out.size()));
@@ -89,15 +95,15 @@ bool HuffmanDoesBetter(const std::string& bytes) {
 }
 
 // The zlib stream of bytes in the coding that does better on a sample of
-// them (see above), "" when it does not fit room. Either coding holds no
-// more than room beside the bytes, as the encoding's share of memory
-// allows.
-std::string Compress(const std::string& bytes, size_t room) {
+// them (see above; deflate at level), "" when it does not fit room. Either
+// coding holds no more than room beside the bytes, as the encoding's share
+// of memory allows.
+std::string Compress(const std::string& bytes, size_t room, int level) {
   if (HuffmanDoesBetter(bytes)) {
     std::string huffman = HuffmanOnly(bytes, room);
     if (!huffman.empty()) return huffman;
   }
-  return Deflate(bytes, room);
+  return Deflate(bytes, room, level);
 }
 
 // Eight samples at a time as 16-bit numbers, which the compiler keeps in
@@ -207,7 +213,8 @@ SampleStream EncodeSamples(std::string rows, long width, long height, int colors
     }
     // Under 8 bits a pixel, the filters look one byte back.
     const size_t pixelBytes = std::max<size_t>(1, size_t(colors * bitsPerComponent / 8));
-    if (room > 0) packed = predict ? Compress(PredictRows(rows, rowBytes, pixelBytes), room) : Compress(rows, room);
+    if (room > 0)
+      packed = predict ? Compress(PredictRows(rows, rowBytes, pixelBytes), room, kLevel) : Compress(rows, room, kIndexLevel);
   }
   if (packed.empty() && !fax.empty()) {
     stream.data = std::move(fax);
