@@ -171,7 +171,7 @@ void EncodeRow(BitWriter& out, const Row& row, const Row& above) {
 
 }  // namespace
 
-std::string EncodeGroup4(const std::string& rows, long width, long height, size_t rowBytes, int blackBit) {
+std::string EncodeGroup4(const std::string& rows, long width, long height, size_t rowBytes, int blackBit, size_t most) {
   if (width <= 0 || height <= 0 || rowBytes < (static_cast<size_t>(width) + 7) / 8 ||
       rows.size() != static_cast<size_t>(height) * rowBytes) {
     return "";
@@ -184,12 +184,13 @@ std::string EncodeGroup4(const std::string& rows, long width, long height, size_
   for (long y = 0; y < height; ++y) {
     const Row row{reinterpret_cast<const uint8_t*>(rows.data()) + static_cast<size_t>(y) * rowBytes, flip, above.width};
     EncodeRow(bits, row, above);
+    if (out.size() > most) return "";
     above = row;
   }
   bits.Put(kEndOfLine);
   bits.Put(kEndOfLine);
   bits.Finish();
-  return out;
+  return out.size() > most ? "" : out;
 }
 
 }  // namespace quirepane

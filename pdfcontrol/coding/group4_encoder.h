@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quirepane {
@@ -11,7 +12,9 @@ namespace quirepane {
 // bit first, each row rowBytes bytes (the bits past width are ignored).
 // Pixels whose bit is blackBit are coded as black runs, the others as
 // white ones; the codes end with the end-of-block mark and are padded to a
-// whole byte. "" when rows does not hold height rows of rowBytes bytes.
-std::string EncodeGroup4(const std::string& rows, long width, long height, size_t rowBytes, int blackBit);
+// whole byte. "" when rows does not hold height rows of rowBytes bytes, or
+// as soon as the codes pass most bytes.
+std::string EncodeGroup4(const std::string& rows, long width, long height, size_t rowBytes, int blackBit,
+                         size_t most = SIZE_MAX);
 
 }  // namespace quirepane

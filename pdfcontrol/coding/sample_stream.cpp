@@ -207,9 +207,8 @@ SampleStream EncodeSamples(std::string rows, long width, long height, int colors
     if (colors == 1 && bitsPerComponent == 1) {
       // The codes are shortest with the page's ground coded as white.
       blackBit = OnesAreMost(rows) ? 0 : 1;
-      fax = EncodeGroup4(rows, width, height, rowBytes, blackBit);
-      if (!fax.empty() && fax.size() <= room) room = fax.size() - 1;
-      else fax.clear();
+      fax = EncodeGroup4(rows, width, height, rowBytes, blackBit, room);
+      if (!fax.empty()) room = fax.size() - 1;
     }
     // Under 8 bits a pixel, the filters look one byte back.
     const size_t pixelBytes = std::max<size_t>(1, size_t(colors * bitsPerComponent / 8));

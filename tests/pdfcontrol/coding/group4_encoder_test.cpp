@@ -68,8 +68,8 @@ std::string TestRows(long width, long height, size_t rowBytes) {
   return rows;
 }
 
-// The codes decode to the rows in either reading of the bits, and rows of
-// the wrong size give nothing.
+// The codes decode to the rows in either reading of the bits; rows of the
+// wrong size, or codes past the most bytes asked, give nothing.
 TEST(Group4Encoder, LibtiffDecodesEveryRowAsItWas) {
   tessa::test::TempDir dir;
   const long width = 5003, height = 60;
@@ -91,6 +91,7 @@ TEST(Group4Encoder, LibtiffDecodesEveryRowAsItWas) {
   }
   EXPECT_EQ(EncodeGroup4(rows, width, height + 1, rowBytes, 1), "");
   EXPECT_EQ(EncodeGroup4(rows, width * 9, height, rowBytes, 1), "");
+  EXPECT_EQ(EncodeGroup4(rows, width, height, rowBytes, 1, 100), "");  // past the most bytes asked
 }
 
 }  // namespace
