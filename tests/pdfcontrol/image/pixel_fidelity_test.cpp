@@ -691,9 +691,10 @@ TEST_F(PixelFidelity, DecodedPagesArePredictedAndKeepEveryPixel) {
   }
 }
 
-// A scanned page of black and white (strokes of text with specks) goes in as
-// Group 4, which is smaller than Flate there, and every pixel shows as it
-// was, whichever index is black and on a two-colour palette too.
+// A scanned page of black and white (round letters with ragged edges, and
+// specks) goes in as Group 4, which is smaller than Flate there, and every
+// pixel shows as it was, whichever index is black and on a two-colour
+// palette too.
 TEST_F(PixelFidelity, BilevelScansGoInAsGroup4AndShowEveryPixel) {
   auto hash = [](unsigned a, unsigned b) { return (a * 2654435761u ^ b * 40503u) * 2246822519u >> 7; };
   auto ink = [&](int x, int y) {
