@@ -46,6 +46,17 @@ std::string PdfHexString(const std::string& bytes) {
   return text + ">";
 }
 
+std::string PdfBinaryString(const std::string& bytes) {
+  std::string text = "(";
+  text.reserve(bytes.size() + 2);
+  for (char c : bytes) {
+    if (c == '(' || c == ')' || c == '\\') text += '\\';
+    if (c == '\r') text += "\\r";
+    else text += c;
+  }
+  return text + ")";
+}
+
 std::string PdfRef(int object, int generation) { return std::to_string(object) + " " + std::to_string(generation) + " R"; }
 
 std::string PageDrawing(const PageLayout& page) {

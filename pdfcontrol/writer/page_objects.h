@@ -48,6 +48,11 @@ std::string FileIdentifier();
 // A string of bytes in hexadecimal, small letters: "<0aff>".
 std::string PdfHexString(const std::string& bytes);
 
+// A string of any bytes as a literal, each byte as itself but for the
+// parentheses, the backslash and the carriage return, which are escaped:
+// about half the length of the hexadecimal form.
+std::string PdfBinaryString(const std::string& bytes);
+
 // "12 0 R".
 std::string PdfRef(int object, int generation = 0);
 

@@ -95,9 +95,12 @@ bool IsGreyRamp(const RGBQUAD* palette, unsigned entries) {
 
 bool StartsWithHeader(const std::string& path) { return tessa::ReadFileHead(path, 5) == "%PDF-"; }
 
-// An /Indexed colour space over RGB entries (three bytes each).
-std::string IndexedColorSpace(const std::string& lookup) {
-  return "[/Indexed/DeviceRGB " + std::to_string(lookup.empty() ? 0 : lookup.size() / 3 - 1) + PdfHexString(lookup) + "]";
+// An /Indexed colour space over RGB entries (three bytes each). Readers
+// take an index past the last entry as the last entry, so black entries
+// ending the table (a palette filled up to its depth) are written once.
+std::string IndexedColorSpace(std::string lookup) {
+  while (lookup.size() >= 6 && lookup.compare(lookup.size() - 6, 6, std::string(6, '\0')) == 0) lookup.resize(lookup.size() - 3);
+  return "[/Indexed/DeviceRGB " + std::to_string(lookup.empty() ? 0 : lookup.size() / 3 - 1) + PdfBinaryString(lookup) + "]";
 }
 
 const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};

@@ -732,5 +732,66 @@ TEST_F(PixelFidelity, DecodedPagesArePredictedAndKeepEveryPixel) {
   }
 }
 
+// A scanned page of black and white (round letters with ragged edges, and
+// specks) goes in as Group 4, which is smaller than Flate there, and every
+// pixel shows as it was, whichever index is black and on a two-colour
+// palette too.
+TEST_F(PixelFidelity, BilevelScansGoInAsGroup4AndShowEveryPixel) {
+  auto hash = [](unsigned a, unsigned b) { return (a * 2654435761u ^ b * 40503u) * 2246822519u >> 7; };
+  auto ink = [&](int x, int y) {
+    // Round letters of a pen a few pixels wide, a cell each, their edges
+    // left ragged by a scanner's threshold.
+    const int cx = x / 16, cy = y / 24, dx = x % 16 - 8, dy = y % 24 - 12;
+    const unsigned shape = hash(unsigned(cx), unsigned(cy));
+    const int outer = 36 + int(shape % 4) * 6, d = dx * dx + dy * dy + int(hash(unsigned(x), unsigned(y)) % 7) - 3;
+    const bool stroke = x < 290 && shape % 5 != 0 && d <= outer && d >= outer - 28 && (shape % 3 != 0 || dx < 3);
+    return stroke != (hash(unsigned(x), unsigned(y)) % 997 < 3);
+  };
+  const struct {
+    const char* name;
+    RGBQUAD colours[2];
+    unsigned inkIndex;
+  } cases[] = {
+      {"black-0", {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0},
+      {"black-1", {{255, 255, 255, 0}, {0, 0, 0, 0}}, 1},
+      {"two-colours", {{40, 200, 250, 0}, {0, 0, 150, 0}}, 1},
+  };
+  for (const auto& c : cases) {
+    Dib page = Make(FIT_BITMAP, 300, 150, 1, [&](FIBITMAP* d) {
+      SetPalette(d, {c.colours[0], c.colours[1]});
+      FillIndices(d, [&](int x, int y) { return ink(x, y) ? c.inkIndex : 1 - c.inkIndex; });
+    });
+    const std::string bmp = Save(page.get(), FIF_BMP, std::string(c.name) + ".bmp");
+    EXPECT_EQ(Stray(bmp), 0) << c.name;
+    const PdfReport report = InspectPdf(bmp + ".pdf");
+    ASSERT_EQ(report.images.size(), 1u) << c.name;
+    EXPECT_EQ(report.images[0].encoding, "ccitt") << c.name;
+  }
+}
+
+// A palette filled up with black to its depth is written with its own
+// entries and one black, as bytes; entries holding a parenthesis, a
+// backslash or a line end show as they are.
+TEST_F(PixelFidelity, PalettesAreWrittenWithTheirOwnEntries) {
+  Dib palette = Make(FIT_BITMAP, 32, 16, 8, [](FIBITMAP* d) {
+    RGBQUAD* entries = FreeImage_GetPalette(d);
+    for (int i = 0; i < 256; ++i) entries[i] = RGBQUAD{0, 0, 0, 0};
+    for (int i = 0; i < 64; ++i) entries[i] = RGBQUAD{BYTE(i * 4), BYTE("()\\\r\n"[i % 5]), BYTE(255 - i), 0};
+    FillIndices(d, [](int x, int y) { return unsigned(x + y * 7) % 64; });
+  });
+  for (const char* name : {"palette.png", "palette.gif"}) {
+    const std::string source = Save(palette.get(), std::string(name).ends_with("png") ? FIF_PNG : FIF_GIF, name);
+    EXPECT_EQ(Stray(source), 0) << name;
+    QPDF document;
+    document.processFile((source + ".pdf").c_str());
+    QPDFObjectHandle page = document.getAllPages().at(0);
+    QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
+    QPDFObjectHandle space = xobjects.getKey(*xobjects.getKeys().begin()).getDict().getKey("/ColorSpace");
+    ASSERT_TRUE(space.isArray()) << name;
+    EXPECT_EQ(space.getArrayItem(2).getIntValue(), 64) << name;
+    EXPECT_EQ(space.getArrayItem(3).getStringValue().size(), 65u * 3) << name;
+  }
+}
+
 }  // namespace
 }  // namespace quirepane::test
