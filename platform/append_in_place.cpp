@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/sibling_file.h"
@@ -48,6 +50,7 @@ struct Note {
   unsigned long long inode = 0, oldSize = 0, newSize = 0;
   unsigned long checksum = 0, oldEnd = 0;
   std::array<unsigned long, kHeadLengths.size()> heads{};
+  unsigned long long blockHead = 0;  // in a block's note: the length of its first append, which the heads cover
 };
 
 unsigned long Checksum(std::string_view bytes) {
@@ -85,6 +88,7 @@ std::string NoteText(const Note& note) {
   char text[kNoteTextMax];
   std::snprintf(text, sizeof text, "%llx %llx %llx %lx %lx %lx %lx %lx %lx", note.inode, note.oldSize, note.newSize,
                 note.checksum, note.oldEnd, note.heads[0], note.heads[1], note.heads[2], note.heads[3]);
+  if (note.blockHead != 0) std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), " %llx", note.blockHead);
   return text;
 }
 
@@ -97,6 +101,7 @@ std::optional<Note> ReadNote(const std::string& notePath) {
                   &note.checksum, &note.oldEnd, &note.heads[0], &note.heads[1], &note.heads[2], &note.heads[3]) != 9 ||
       note.newSize <= note.oldSize)
     return std::nullopt;
+  std::sscanf(text.c_str(), "%*x %*x %*x %*x %*x %*x %*x %*x %*x %llx", &note.blockHead);
   return note;
 }
 
@@ -144,7 +149,8 @@ std::string FileOf(const std::string& path) {
 // the noted append's first bytes: as many of them as the tail holds of the
 // lengths noted. nullopt when they cannot be read.
 std::optional<bool> TailIsTheAppends(int fd, const Note& note, unsigned long long size) {
-  const unsigned long long tail = size - note.oldSize, appended = note.newSize - note.oldSize;
+  const unsigned long long tail = size - note.oldSize;
+  const unsigned long long appended = note.blockHead != 0 ? note.blockHead : note.newSize - note.oldSize;
   size_t level = 0;
   while (level + 1 < kHeadLengths.size() && std::min(kHeadLengths[level + 1], appended) <= tail) ++level;
   const std::optional<unsigned long> head =
@@ -193,10 +199,84 @@ std::string AppendNotePath(const std::string& path) {
   return folder + "/." + name + kNoteSuffix;
 }
 
+// A note of a block of appends stands for every append up to the block's
+// close: no length past the old one is its whole.
+constexpr unsigned long long kBlockEnd = ~0ULL;
+
+// What an open block of appends knows of its file.
+struct BlockState {
+  bool noted = false;             // the block's note stands
+  unsigned long long oldSize = 0;  // the length it notes
+};
+
+// The open blocks of this process, by the file each appends to.
+std::mutex& BlocksMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<std::string, BlockState>& Blocks() {
+  static std::map<std::string, BlockState> blocks;
+  return blocks;
+}
+
+// Writes bytes at oldSize of the file a block has noted, without a flush.
+int WriteInBlock(int fd, const std::string& path, std::string_view bytes, uint64_t oldSize, std::string& what) {
+  if (::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) >= 0 && WriteAllBytes(fd, bytes)) return 0;
+  const int code = errno;
+  what = "Cannot append to \"" + path + "\"";
+  // A tail that cannot be cut stays under the block's note.
+  [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
+  return code;
+}
+
 }  // namespace
 
+AppendBlock::AppendBlock(const std::string& path) : path_(FileOf(path)) {
+  const std::lock_guard<std::mutex> hold(BlocksMutex());
+  Blocks()[path_] = BlockState{};
+}
+
+AppendBlock::~AppendBlock() {
+  std::string what;
+  Close(what);
+}
+
+int AppendBlock::Close(std::string& what) {
+  if (!open_) return 0;
+  open_ = false;
+  BlockState state;
+  {
+    const std::lock_guard<std::mutex> hold(BlocksMutex());
+    state = Blocks()[path_];
+    Blocks().erase(path_);
+  }
+  if (!state.noted) return 0;
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  int code = 0;
+  if (fd < 0 || ::fdatasync(fd) != 0) {
+    code = errno;
+    what = "Cannot append to \"" + path_ + "\"";
+    // A file that cannot be cut back keeps its note for the next touch.
+    const bool cut = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(state.oldSize)) == 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!cut && code != ENOENT) return code;
+  } else {
+    ::close(fd);
+  }
+  ::unlink(AppendNotePath(path_).c_str());
+  return code;
+}
+
 int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint64_t oldSize, std::string& what) {
+  // Within a block, only its first append (or the first after the block
+  // was undone back to its start) makes the note.
+  std::unique_lock<std::mutex> hold(BlocksMutex());
+  const auto found = Blocks().empty() ? Blocks().end() : Blocks().find(FileOf(path));
+  BlockState* block = found == Blocks().end() ? nullptr : &found->second;
+  if (!block) hold.unlock();
+  if (block && block->noted && oldSize > block->oldSize) return WriteInBlock(fd, path, bytes, oldSize, what);
   const std::string notePath = AppendNotePath(path);
+  if (block && block->noted) ::unlink(notePath.c_str());
   struct stat st {};
   const std::optional<unsigned long> oldEnd = OldEndChecksum(fd, oldSize);
   if (!oldEnd || ::fstat(fd, &st) != 0) {
@@ -206,23 +286,38 @@ int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint6
   }
   Note note{static_cast<unsigned long long>(st.st_ino), oldSize, oldSize + bytes.size(), Checksum(bytes), *oldEnd};
   for (size_t level = 0; level < kHeadLengths.size(); ++level) note.heads[level] = Checksum(Head(bytes, level));
+  if (block) {
+    note.newSize = kBlockEnd;
+    note.blockHead = std::max<unsigned long long>(1, bytes.size());
+  }
+  if (block) block->noted = false;
   if (!MakeNote(notePath, NoteText(note))) {
     const int code = errno;
     what = "Cannot write \"" + notePath + "\"";
     return code;
   }
   int code = 0;
-  if (::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) < 0 || !WriteAllBytes(fd, bytes) || ::fdatasync(fd) != 0) {
+  if (::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) < 0 || !WriteAllBytes(fd, bytes) ||
+      (!block && ::fdatasync(fd) != 0)) {
     code = errno;
     what = "Cannot append to \"" + path + "\"";
     // A file that cannot be cut back keeps its note for the next touch.
     if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0 || ::fdatasync(fd) != 0) return code;
+  }
+  if (block && code == 0) {
+    *block = BlockState{true, oldSize};
+    return 0;
   }
   ::unlink(notePath.c_str());
   return code;
 }
 
 TornAppendMend MendTornAppend(const std::string& path) {
+  {
+    // The note of a block this process holds open is no torn append's.
+    const std::lock_guard<std::mutex> hold(BlocksMutex());
+    if (!Blocks().empty() && Blocks().count(FileOf(path)) != 0) return TornAppendMend::kNoNote;
+  }
   const std::string notePath = AppendNotePath(path);
   struct stat noteStat {};
   if (::lstat(notePath.c_str(), &noteStat) != 0) return TornAppendMend::kNoNote;

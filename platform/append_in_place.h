@@ -23,6 +23,31 @@ namespace tessa TESSA_PLATFORM_API {
 // \"/a/b.pdf\"").
 int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint64_t oldSize, std::string& what);
 
+// A block of appends to one file within one run, from its making to
+// Close: the first append notes the file's length before the block, and
+// every append of the block is written without a flush or a note of its
+// own; Close flushes the file once and drops the note. A writer killed
+// inside the block so leaves the file to be cut back to where the block
+// found it, and nothing of the block is to be reported done before Close.
+// Make it holding path's output lock, after MendTornAppend, and keep the
+// lock until it is closed. One block a path at a time.
+class AppendBlock {
+ public:
+  explicit AppendBlock(const std::string& path);
+  ~AppendBlock();  // closes the block when Close did not
+  AppendBlock(const AppendBlock&) = delete;
+  AppendBlock& operator=(const AppendBlock&) = delete;
+
+  // Flushes what the block appended and drops its note. 0 when done; else
+  // the system's error code, the file cut back to its length before the
+  // block, and what naming the step that failed and its file.
+  int Close(std::string& what);
+
+ private:
+  std::string path_;
+  bool open_ = true;
+};
+
 // What MendTornAppend found and did.
 enum class TornAppendMend {
   kNoNote,        // no note of an append to path, or one that counts for nothing
