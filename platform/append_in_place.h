@@ -20,7 +20,8 @@ namespace tessa TESSA_PLATFORM_API {
 // existing file goes through here, holding the file's output lock. 0 when
 // done; else the system's error code, with the file cut back to oldSize and
 // what naming the step that failed and its file ("Cannot append to
-// \"/a/b.pdf\"").
+// \"/a/b.pdf\""). Inside an open AppendBlock of the file, the bytes are
+// neither noted nor flushed on their own (see there).
 int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint64_t oldSize, std::string& what);
 
 // A block of appends to one file within one run, from its making to
@@ -64,7 +65,7 @@ enum class TornAppendMend {
 // length, shortened or extended past the append. A note owned by neither the
 // user running nor path's owner counts for nothing. Call it holding path's
 // output lock, before path is read for a change; a path that is gone loses
-// its note.
+// its note. The note of a block this process holds open is left alone.
 TornAppendMend MendTornAppend(const std::string& path);
 
 }  // namespace tessa
