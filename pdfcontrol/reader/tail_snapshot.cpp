@@ -138,7 +138,14 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
     if (info.isIndirect()) onPath.insert(info.getObjGen());
     std::string nodeText = pagesText;
     QPDFObjGen nodeOg = pages.getObjGen();
-    std::vector<std::pair<QPDFObjGen, size_t>> pathKids;  // the nodes on the path with direct kids, and how many
+    // The nodes on the path with direct kids: how many, the last one, and the page count (-1 when not stated).
+    struct PathNode {
+      QPDFObjGen og;
+      size_t kids = 0;
+      QPDFObjGen last;
+      long long count = -1;
+    };
+    std::vector<PathNode> pathKids;
     // Read with the light parser: a flat node of a thousand kids costs qpdf's
     // a thousand objects of its own.
     using Kind = TextValue::Kind;
@@ -153,8 +160,10 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
         if (kidsText.empty()) break;
         kidsValue = ParseObjectText(kidsText);
         kids = kidsValue ? &*kidsValue : nullptr;
-      } else if (kids && kids->Is(Kind::Array)) {
-        pathKids.emplace_back(nodeOg, kids->items.size());
+      } else if (kids && kids->Is(Kind::Array) && !kids->items.empty()) {
+        const TextValue* count = node->Find("/Count");
+        pathKids.push_back({nodeOg, kids->items.size(), reference(kids->items.back()),
+                            count && count->Is(Kind::Integer) ? count->number : -1});
       }
       if (!kids || !kids->Is(Kind::Array) || kids->items.empty()) break;
       const TextValue& last = kids->items.back();
@@ -174,11 +183,24 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
     // path that takes a page, is never written again (see PageTreeAppender):
     // what it refers to needs no stand-in, so a flat tree of a thousand
     // pages costs what a short one does.
+    // Such a node stands in the small document as wide as the tree reckons
+    // it (one kid more than a node here takes, each its last) with its page
+    // count, so that qpdf parses no thousand references for it either.
     std::set<QPDFObjGen> unwritten;
     bool roomBelow = false;
     for (auto node = pathKids.rbegin(); node != pathKids.rend(); ++node) {
-      if (node->second > size_t{kPageTreeFanOut} && !roomBelow) unwritten.insert(node->first);
-      roomBelow = roomBelow || node->second < size_t{kPageTreeFanOut};
+      if (node->kids > size_t{kPageTreeFanOut} && !roomBelow) {
+        unwritten.insert(node->og);
+        if (node->count < 0) continue;
+        std::string kids;
+        for (int i = 0; i <= kPageTreeFanOut; ++i) kids += " " + std::to_string(node->last.getObj()) + " " + std::to_string(node->last.getGen()) + " R";
+        for (auto& [og, text] : objects) {
+          if (og != node->og) continue;
+          text = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n<< /Type /Pages /Count " +
+                 std::to_string(node->count) + " /Kids [" + kids + " ] >>\nendobj";
+        }
+      }
+      roomBelow = roomBelow || node->kids < size_t{kPageTreeFanOut};
     }
     std::set<int> present;
     std::vector<QPDFObjGen> referred;
