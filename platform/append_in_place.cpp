@@ -276,7 +276,10 @@ int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint6
   if (!block) hold.unlock();
   if (block && block->noted && oldSize > block->oldSize) return WriteInBlock(fd, path, bytes, oldSize, what);
   const std::string notePath = AppendNotePath(path);
-  if (block && block->noted) ::unlink(notePath.c_str());
+  if (block && block->noted) {
+    ::unlink(notePath.c_str());
+    block->noted = false;
+  }
   struct stat st {};
   const std::optional<unsigned long> oldEnd = OldEndChecksum(fd, oldSize);
   if (!oldEnd || ::fstat(fd, &st) != 0) {
@@ -290,7 +293,6 @@ int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint6
     note.newSize = kBlockEnd;
     note.blockHead = std::max<unsigned long long>(1, bytes.size());
   }
-  if (block) block->noted = false;
   if (!MakeNote(notePath, NoteText(note))) {
     const int code = errno;
     what = "Cannot write \"" + notePath + "\"";
