@@ -84,12 +84,19 @@ std::string_view Head(std::string_view appended, size_t level) {
   return appended.substr(0, std::min<unsigned long long>(kHeadLengths[level], appended.size()));
 }
 
+std::string Hex(unsigned long long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llx", value);
+  return text;
+}
+
 std::string NoteText(const Note& note) {
   char text[kNoteTextMax];
   std::snprintf(text, sizeof text, "%llx %llx %llx %lx %lx %lx %lx %lx %lx", note.inode, note.oldSize, note.newSize,
                 note.checksum, note.oldEnd, note.heads[0], note.heads[1], note.heads[2], note.heads[3]);
-  if (note.blockHead != 0) std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), " %llx", note.blockHead);
-  return text;
+  std::string written = text;
+  if (note.blockHead != 0) written += " " + Hex(note.blockHead);
+  return written;
 }
 
 std::optional<Note> ReadNote(const std::string& notePath) {

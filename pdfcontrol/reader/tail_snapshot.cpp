@@ -149,7 +149,9 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
     // Read with the light parser: a flat node of a thousand kids costs qpdf's
     // a thousand objects of its own.
     using Kind = TextValue::Kind;
-    auto reference = [](const TextValue& value) { return QPDFObjGen(static_cast<int>(value.number), value.generation); };
+    auto reference = [](const TextValue& value) {
+      return QPDFObjGen(static_cast<int>(value.number), value.generation);
+    };
     for (int depth = 0; depth < kPageTreeMaxDepth; ++depth) {
       const std::optional<TextValue> node = ParseObjectText(nodeText);
       const TextValue* kids = node && node->Is(Kind::Dictionary) ? node->Find("/Kids") : nullptr;
@@ -192,8 +194,10 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
       if (node->kids > size_t{kPageTreeFanOut} && !roomBelow) {
         unwritten.insert(node->og);
         if (node->count < 0) continue;
+        const std::string last =
+            " " + std::to_string(node->last.getObj()) + " " + std::to_string(node->last.getGen()) + " R";
         std::string kids;
-        for (int i = 0; i <= kPageTreeFanOut; ++i) kids += " " + std::to_string(node->last.getObj()) + " " + std::to_string(node->last.getGen()) + " R";
+        for (int i = 0; i <= kPageTreeFanOut; ++i) kids += last;
         for (auto& [og, text] : objects) {
           if (og != node->og) continue;
           text = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n<< /Type /Pages /Count " +

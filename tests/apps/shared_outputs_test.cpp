@@ -206,7 +206,8 @@ TEST_F(SharedOutputs, ABlockKilledAnywhereLosesNothingItReported) {
   auto fill = [&] {
     fs::create_directories(file("block"));
     for (int i = 0; i < kFiles; ++i)
-      fs::copy_file(file("in/Sunrise.jpg"), file("block/" + std::to_string(100 + i) + ".jpg"), fs::copy_options::skip_existing);
+      fs::copy_file(file("in/Sunrise.jpg"), file("block/" + std::to_string(100 + i) + ".jpg"),
+                    fs::copy_options::skip_existing);
     fs::copy_file(seed, pdf, fs::copy_options::overwrite_existing);
     fs::remove(log);
     test::WriteFile(settings, "[frmMain]\r\nbDeleteOriginalFileAfterProcessing=TRUE\r\n");
@@ -230,9 +231,9 @@ TEST_F(SharedOutputs, ABlockKilledAnywhereLosesNothingItReported) {
     inside += fs::file_size(pdf) > old && fs::file_size(pdf) < full;
     const std::string logged = fs::exists(log) ? test::ReadFile(log) : "";
     size_t reported = 0;
-    for (size_t at = logged.find("successfully created"); at != std::string::npos; at = logged.find("successfully created", at + 1))
+    for (size_t at = logged.find("successfully"); at != std::string::npos; at = logged.find("successfully", at + 1))
       ++reported;
-    const size_t left = static_cast<size_t>(std::distance(fs::directory_iterator(file("block")), fs::directory_iterator()));
+    const auto left = static_cast<size_t>(std::distance(fs::directory_iterator(file("block")), {}));
     fs::remove(settings);
     ASSERT_EQ(Run({"/S", file("in/Sunrise.jpg"), "/T", pdf, "/+"}), 0) << fraction;
     const test::PdfReport report = test::InspectPdf(pdf);
