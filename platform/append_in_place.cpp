@@ -1,10 +1,12 @@
 // The note's text is the file's inode, its length before the append, its
 // length after it, the append's token, the CRC-32 of the appended bytes,
 // that of the last bytes before them (which tell that the file up to its
-// old length is still the one noted) and those of the first 64, 128, 256 ...
-// appended bytes, each length shorter than the append (which tell that a
-// tail longer than the token line goes on with what the writer wrote), in
-// hexadecimal. The note is a symbolic link holding that text: a link is
+// old length is still the one noted), the length of the first append it
+// speaks for and the CRC-32s of its first 64, 128, 256 ... bytes, each
+// length shorter than that append (which tell that a tail longer than the
+// token line goes on with what the writer wrote), in hexadecimal. A block
+// of appends (see AppendBlock) is noted once, at its first append, with no
+// length after it: all the file holds past the old length is the block's. The note is a symbolic link holding that text: a link is
 // made whole or not at all, and its text lives in the records of the
 // filesystem itself (in the link's inode, or a block logged with it), which
 // a journaling filesystem (ext4, XFS, btrfs) puts on disk in the order the
@@ -31,6 +33,8 @@
 #include <cstring>
 #include <filesystem>
 #include <locale>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -57,10 +61,15 @@ constexpr std::string_view kLeadStart = "\n%tessaprint ";
 constexpr size_t kTokenDigits = 32;
 constexpr size_t kLeadSize = kLeadStart.size() + kTokenDigits + 1;
 
+// The length after a block's first append: a block stands for all that
+// follows its old length until it is closed.
+constexpr unsigned long long kBlockEnd = ~0ULL;
+
 struct Note {
   unsigned long long inode = 0, oldSize = 0, newSize = 0;
   std::string token;
   unsigned long checksum = 0, oldEnd = 0;
+  unsigned long long first = 0;      // the length of the (first) append the heads cover
   std::vector<unsigned long> heads;  // of the first kFirstHead << i bytes
 };
 
@@ -149,8 +158,8 @@ std::optional<unsigned long> OldEndChecksum(int fd, unsigned long long length) {
 
 std::string NoteText(const Note& note) {
   char text[kNoteTextMax];
-  int n = std::snprintf(text, sizeof text, "%llx %llx %llx %s %lx %lx", note.inode, note.oldSize, note.newSize,
-                        note.token.c_str(), note.checksum, note.oldEnd);
+  int n = std::snprintf(text, sizeof text, "%llx %llx %llx %s %lx %lx %llx", note.inode, note.oldSize, note.newSize,
+                        note.token.c_str(), note.checksum, note.oldEnd, note.first);
   for (unsigned long head : note.heads) n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), " %lx", head);
   return text;
 }
@@ -180,11 +189,14 @@ std::optional<Note> ReadNote(const std::string& notePath) {
   std::istringstream fields(NoteTextAt(notePath));
   fields.imbue(std::locale::classic());
   Note note;
-  fields >> std::hex >> note.inode >> note.oldSize >> note.newSize >> note.token >> note.checksum >> note.oldEnd;
-  if (!fields || !IsToken(note.token) || note.newSize < note.oldSize + kLeadSize) return std::nullopt;
+  fields >> std::hex >> note.inode >> note.oldSize >> note.newSize >> note.token >> note.checksum >> note.oldEnd >>
+      note.first;
+  if (!fields || !IsToken(note.token) || note.newSize < note.oldSize + kLeadSize || note.first < kLeadSize ||
+      note.first > note.newSize - note.oldSize || (note.newSize != kBlockEnd && note.first != note.newSize - note.oldSize))
+    return std::nullopt;
   unsigned long head = 0;
   while (fields >> head) note.heads.push_back(head);
-  if (!fields.eof() || note.heads.size() != HeadCount(note.newSize - note.oldSize)) return std::nullopt;
+  if (!fields.eof() || note.heads.size() != HeadCount(note.first)) return std::nullopt;
   return note;
 }
 
@@ -326,9 +338,68 @@ TornAppendMend Weightier(TornAppendMend a, TornAppendMend b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
+// What an open block of appends knows of its file.
+struct BlockState {
+  bool noted = false;              // the block's note stands
+  unsigned long long oldSize = 0;  // the length it notes
+  std::string token;               // the token of its first append
+  std::string notePath;            // where its note lies
+};
+
+// The open blocks of this process, by the file each appends to.
+std::mutex& BlocksMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<std::string, BlockState>& Blocks() {
+  static std::map<std::string, BlockState> blocks;
+  return blocks;
+}
+
+// Writes lead and rest at oldSize of the file open on fd; true when all went.
+bool WriteAt(int fd, uint64_t oldSize, std::string_view lead, std::string_view rest) {
+  return ::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) >= 0 && WriteAllBytes(fd, lead) && WriteAllBytes(fd, rest);
+}
+
 }  // namespace
 
 std::string AppendLead() { return Lead(std::string(kTokenDigits, '0')); }
+
+AppendBlock::AppendBlock(const std::string& path) : path_(WrittenPath(path)) {
+  const std::lock_guard<std::mutex> hold(BlocksMutex());
+  if (!path_.empty()) Blocks()[path_] = BlockState{};
+}
+
+AppendBlock::~AppendBlock() {
+  std::string what;
+  Close(what);
+}
+
+int AppendBlock::Close(std::string& what) {
+  if (!open_ || path_.empty()) return 0;
+  open_ = false;
+  BlockState state;
+  {
+    const std::lock_guard<std::mutex> hold(BlocksMutex());
+    state = Blocks()[path_];
+    Blocks().erase(path_);
+  }
+  if (!state.noted) return 0;
+  const int fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  int code = 0;
+  if (fd < 0 || ::fdatasync(fd) != 0) {
+    code = errno;
+    what = "Cannot append to \"" + path_ + "\"";
+    // A file that cannot be cut back keeps its note for the next touch.
+    const bool cut = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(state.oldSize)) == 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!cut && code != ENOENT) return code;
+  } else {
+    ::close(fd);
+  }
+  ::unlink(state.notePath.c_str());
+  return code;
+}
 
 int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint64_t oldSize, std::string& what) {
   what = "Cannot append to \"" + path + "\"";
@@ -338,13 +409,32 @@ int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint6
   // in a shared folder names none (the kernel would not follow it either).
   const std::string file = WrittenPath(path);
   if (file.empty()) return errno;
+  const std::string_view rest = bytes.substr(kLeadSize);
+  // Within a block only its first append (or the first after the block was
+  // undone back to its start) makes the note; the rest neither note nor flush.
+  std::unique_lock<std::mutex> hold(BlocksMutex());
+  const auto found = Blocks().find(file);
+  BlockState* block = found == Blocks().end() ? nullptr : &found->second;
+  if (!block) hold.unlock();
+  if (block && block->noted && oldSize > block->oldSize) {
+    if (WriteAt(fd, oldSize, Lead(block->token), rest)) return 0;
+    const int code = errno;
+    // A tail that cannot be cut stays under the block's note.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
+    return code;
+  }
+  if (block && block->noted) {
+    ::unlink(block->notePath.c_str());
+    block->noted = false;
+  }
   struct stat st {};
   const std::optional<unsigned long> oldEnd = OldEndChecksum(fd, oldSize);
   if (!oldEnd || ::fstat(fd, &st) != 0) return oldEnd ? errno : EIO;
-  Note note{static_cast<unsigned long long>(st.st_ino), oldSize, oldSize + bytes.size(), NewToken(), 0, *oldEnd, {}};
+  Note note{static_cast<unsigned long long>(st.st_ino), oldSize, oldSize + bytes.size(), NewToken(), 0, *oldEnd,
+            bytes.size(), {}};
   const std::string lead = Lead(note.token);
-  const std::string_view rest = bytes.substr(kLeadSize);
   SumUp(lead, rest, note);
+  if (block) note.newSize = kBlockEnd;
   const std::string text = NoteText(note);
   std::string notePath = BesideNotePath(file);
   if (!MakeNote(notePath, text, false)) {
@@ -366,11 +456,14 @@ int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint6
     }
   }
   int code = 0;
-  if (::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) < 0 || !WriteAllBytes(fd, lead) || !WriteAllBytes(fd, rest) ||
-      ::fdatasync(fd) != 0) {
+  if (!WriteAt(fd, oldSize, lead, rest) || (!block && ::fdatasync(fd) != 0)) {
     code = errno;
     // A file that cannot be cut back keeps its note for the next touch.
     if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0 || ::fdatasync(fd) != 0) return code;
+  }
+  if (block && code == 0) {
+    *block = BlockState{true, oldSize, note.token, notePath};
+    return 0;
   }
   ::unlink(notePath.c_str());
   return code;
@@ -379,6 +472,11 @@ int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint6
 TornAppendMend MendTornAppend(const std::string& path) {
   const std::string file = WrittenPath(path);
   if (file.empty()) return TornAppendMend::kNoNote;
+  {
+    // The note of a block this process holds open is no torn append's.
+    const std::lock_guard<std::mutex> hold(BlocksMutex());
+    if (Blocks().count(file) != 0) return TornAppendMend::kNoNote;
+  }
   const std::string beside = BesideNotePath(file), own = PrivateNotePath(file, false);
   struct stat besideStat {}, ownStat {};
   const bool hasBeside = ::lstat(beside.c_str(), &besideStat) == 0;

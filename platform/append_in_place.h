@@ -37,8 +37,34 @@ std::string AppendLead();
 // file's output lock. 0 when done; else the system's error code, with the
 // file cut back to oldSize and what naming the step that failed and its
 // file ("Cannot append to \"/a/b.pdf\""); EINVAL when bytes do not begin
-// with the lead.
+// with the lead. Inside an open AppendBlock of the file, the bytes are
+// neither noted nor flushed on their own (see there).
 int AppendInPlace(int fd, const std::string& path, std::string_view bytes, uint64_t oldSize, std::string& what);
+
+// A block of appends to one file within one run, from its making to
+// Close: the first append notes the file's length before the block, and
+// every append of the block is written without a flush or a note of its
+// own; Close flushes the file once and drops the note. A writer killed
+// inside the block so leaves the file to be cut back to where the block
+// found it, and nothing of the block is to be reported done before Close.
+// Make it holding path's output lock, after MendTornAppend, and keep the
+// lock until it is closed. One block a path at a time.
+class AppendBlock {
+ public:
+  explicit AppendBlock(const std::string& path);
+  ~AppendBlock();  // closes the block when Close did not
+  AppendBlock(const AppendBlock&) = delete;
+  AppendBlock& operator=(const AppendBlock&) = delete;
+
+  // Flushes what the block appended and drops its note. 0 when done; else
+  // the system's error code, the file cut back to its length before the
+  // block, and what naming the step that failed and its file.
+  int Close(std::string& what);
+
+ private:
+  std::string path_;
+  bool open_ = true;
+};
 
 // What MendTornAppend found and did.
 enum class TornAppendMend {
@@ -59,7 +85,8 @@ enum class TornAppendMend {
 // for nothing and stays; the user's own note in the private state folder
 // counts. A path that is a link another user made in a shared folder (see
 // WrittenPath) is not followed. Call it holding path's output lock, before
-// path is read for a change; a path that is gone loses its notes.
+// path is read for a change; a path that is gone loses its notes. The note
+// of a block this process holds open is left alone.
 TornAppendMend MendTornAppend(const std::string& path);
 
 }  // namespace tessa

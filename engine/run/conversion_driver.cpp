@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "common/file_helpers.h"
@@ -20,6 +21,7 @@
 #include "common/vb_conversions.h"
 #include "engine/result_codes.h"
 #include "engine/run/control_reasons.h"
+#include "engine/run/held_output.h"
 #include "engine/run/output_snapshot.h"
 #include "engine/run/process_tasks.h"
 #include "engine/run/run_clock.h"
@@ -379,6 +381,17 @@ void PerformConversionItemQuirepane(MainForm& frm, clsConversionOptions& co, int
   ret = frm.Quirepane_ErrorCode;
 }
 
+int32_t FinishHeldItem(MainForm& frm, clsConversionOptions& co, int32_t result, const std::string& sFlushFailure) {
+  if (result != 0) return result;
+  if (!sFlushFailure.empty()) {
+    co.lErr = kRunGeneralFailure;
+    co.sErr = GeneralFailureText(sFlushFailure) + InputFileSuffix(co.sOriginalFile);
+    return co.lErr;
+  }
+  AfterProcessing(frm, co, co.sOriginalFile, co.sTargetFile);
+  return result;
+}
+
 int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   UserInterface& ui = CurrentUserInterface();
   const std::string sInput = co.sOriginalFile;
@@ -415,22 +428,25 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   // The output is read, changed and written under its lock, so that runs
   // writing into the same file at once take turns and lose no page. The
   // lock is named after the output's folder, so the folder is made first.
+  // A block that holds the output has its lock and has mended it.
+  const bool bHeld = HeldOutput::bHolds(sWritten);
   const std::string sTargetFolder = GetParentFolderAsNamed(sWritten);
-  if (!sTargetFolder.empty() && !bFolderExists(sTargetFolder)) MakeFolderPath(sTargetFolder);
-  OutputLock lock(sWritten, [] { return StopSignalReceived() != 0; });
-  if (!lock.held()) {
+  if (!bHeld && !sTargetFolder.empty() && !bFolderExists(sTargetFolder)) MakeFolderPath(sTargetFolder);
+  std::optional<OutputLock> lock;
+  if (!bHeld) lock.emplace(sWritten, [] { return StopSignalReceived() != 0; });
+  if (lock && !lock->held()) {
     // Without the lock another run may be writing the output right now.
     co.lErr = kRunGeneralFailure;
-    co.sErr = lock.error() == 0 ? Translate("PDF was not created - The run was stopped")
-                                : Translate("PDF was not created - The output file cannot be locked") + " (" +
-                                      std::strerror(lock.error()) + ")";
+    co.sErr = lock->error() == 0 ? Translate("PDF was not created - The run was stopped")
+                                 : Translate("PDF was not created - The output file cannot be locked") + " (" +
+                                       std::strerror(lock->error()) + ")";
     co.sErr += InputFileSuffix(sInput);
     co.lOriginalFileType = lInputType;
     return co.lErr;
   }
   // An append a killed run left half-written is cut away before anything
   // reads the output.
-  MendTornAppend(sWritten);
+  if (!bHeld) MendTornAppend(sWritten);
   if (const int32_t refusal = RefusalOf(co, co.sErr); refusal != 0) {
     co.lErr = refusal;
     co.sErr += InputFileSuffix(sInput);
@@ -534,7 +550,7 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   if (co.bVerboseLog && !tiffMessages.empty() && !co.sLogFile.empty())
     WriteToLogFile(TrimBlanks(tiffMessages), co.sLogFile, false);
   if (result == 0) {
-    AfterProcessing(frm, co, sInput, sTarget);
+    if (!bHeld) AfterProcessing(frm, co, sInput, sTarget);
   } else {
     before.Restore();
   }

@@ -355,6 +355,59 @@ TEST_F(SharedOutputs, AnAppendKilledPartWayIsCutAwayByTheNextRun) {
   EXPECT_EQ(Others(file("out"), {"own.pdf", "stream.pdf", "book.pdf"}), std::vector<std::string>{});
 }
 
+// kill -9 at many points of a block of files converted into one PDF, whose
+// inputs are deleted once converted: the block is all or nothing, and no
+// row of it is logged, nor any input deleted, before all of it is in.
+TEST_F(SharedOutputs, ABlockKilledAnywhereLosesNothingItReported) {
+  const std::string settings = file("home") + "/.config/Brindlecove, Inc/Tessalumen/Vemo_SearchHistory.INI";
+  constexpr int kFiles = 40;
+  const std::string pdf = file("out/book.pdf"), seed = file("out/seed.pdf"), log = file("run.log");
+  ASSERT_EQ(Run({"/S", file("in/Sunrise.jpg"), "/T", seed}), 0);
+  const std::vector<std::string> block = {"/S", file("block/*.jpg"), "/T", pdf, "/+", "/Z", "/L", log};
+  auto fill = [&] {
+    fs::create_directories(file("block"));
+    for (int i = 0; i < kFiles; ++i)
+      fs::copy_file(file("in/Sunrise.jpg"), file("block/" + std::to_string(100 + i) + ".jpg"),
+                    fs::copy_options::skip_existing);
+    fs::copy_file(seed, pdf, fs::copy_options::overwrite_existing);
+    fs::remove(log);
+    test::WriteFile(settings, "[frmMain]\r\nbDeleteOriginalFileAfterProcessing=TRUE\r\n");
+  };
+  fill();
+  ASSERT_EQ(Run(block), 0);
+  const uintmax_t old = fs::file_size(seed), full = fs::file_size(pdf);
+  int inside = 0;
+  for (const double fraction : {0.02, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 1.0, 2.0}) {
+    fill();
+    const pid_t pid = Spawn(block);
+    const auto threshold = static_cast<uintmax_t>(old + std::min(fraction, 1.0) * static_cast<double>(full - old));
+    const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+    // 2.0: killed once the first row is logged.
+    while (std::chrono::steady_clock::now() < deadline &&
+           (fraction > 1 ? test::ReadFile(log).find("successfully created") == std::string::npos
+                         : fs::file_size(pdf) < threshold)) {
+    }
+    ::kill(pid, SIGKILL);
+    test::WaitForChild(pid, 60000);
+    inside += fs::file_size(pdf) > old && fs::file_size(pdf) < full;
+    const std::string logged = fs::exists(log) ? test::ReadFile(log) : "";
+    size_t reported = 0;
+    for (size_t at = logged.find("successfully"); at != std::string::npos; at = logged.find("successfully", at + 1))
+      ++reported;
+    const auto left = static_cast<size_t>(std::distance(fs::directory_iterator(file("block")), {}));
+    fs::remove(settings);
+    ASSERT_EQ(Run({"/S", file("in/Sunrise.jpg"), "/T", pdf, "/+"}), 0) << fraction;
+    const test::PdfReport report = test::InspectPdf(pdf);
+    EXPECT_TRUE(report.checkPassed) << fraction;
+    EXPECT_TRUE(report.pages == 2 || report.pages == kFiles + 2) << fraction << " " << report.pages;
+    if (reported > 0 || left < size_t{kFiles}) {
+      EXPECT_EQ(report.pages, kFiles + 2) << fraction << " " << reported << " " << left;
+    }
+    EXPECT_EQ(Others(file("out"), {"seed.pdf", "book.pdf"}), std::vector<std::string>{});
+  }
+  EXPECT_GT(inside, 0) << "no kill landed inside the block";
+}
+
 // A replace cutting a TIFF into frames, killed by the file-size limit in
 // the last page's append to the PDF it writes aside (long keywords make
 // the first page's PDF larger than a frame): the next run removes the

@@ -117,5 +117,47 @@ TEST_F(TornAppend, AnUnreadableWholeAppendKeepsItsNoteAndAnotherUsersNoteCountsF
   EXPECT_EQ(fs::file_size(pdf_), old_.size() + 9000);
 }
 
+// A block of appends notes the file once: a writer gone before the block's
+// close leaves it to be cut back to where the block found it, however many
+// appends (each shorter than the note's longest head) it wrote; a closed
+// block stays, its note gone.
+TEST_F(TornAppend, ABlockLeftOpenIsCutBackToItsStartAndAClosedOneStays) {
+  const std::vector<std::string> appends = {AppendLead() + std::string(100, 'a'), AppendLead() + std::string(3000, 'b'),
+                                            AppendLead() + std::string(900, 'c')};
+  // The file with each token line's token put back to the lead's zeros.
+  auto withoutTokens = [](std::string bytes) {
+    const std::string start = AppendLead().substr(0, AppendLead().find(' ') + 1);
+    for (size_t at = bytes.find(start); at != std::string::npos; at = bytes.find(start, at + 1))
+      bytes.replace(at, AppendLead().size(), AppendLead());
+    return bytes;
+  };
+  auto write = [&](AppendBlock* block) {
+    const int fd = ::open(pdf_.c_str(), O_RDWR);
+    std::string what, written = old_;
+    bool ok = fd >= 0;
+    for (const std::string& bytes : appends) {
+      ok = ok && AppendInPlace(fd, pdf_, bytes, written.size(), what) == 0;
+      written += bytes;
+    }
+    ::close(fd);
+    return ok && block != nullptr;
+  };
+  test::WriteFile(pdf_, old_);
+  // The child never closes its block, as a writer killed inside it.
+  ASSERT_EQ(test::RunInChildrenAtOnce(1, [&](int) { return write(new AppendBlock(pdf_)); }), 1);
+  ASSERT_TRUE(fs::exists(fs::symlink_status(note_)));
+  EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kCut);
+  EXPECT_EQ(test::ReadFile(pdf_), old_);
+  {
+    AppendBlock block(pdf_);
+    ASSERT_TRUE(write(&block));
+    EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNoNote);  // its own block's
+    std::string what;
+    EXPECT_EQ(block.Close(what), 0) << what;
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(note_)));
+  EXPECT_EQ(withoutTokens(test::ReadFile(pdf_)), old_ + appends[0] + appends[1] + appends[2]);
+}
+
 }  // namespace
 }  // namespace tessa
