@@ -202,7 +202,9 @@ void WriteNewDocument(const std::string& path, const std::vector<PageLayout>& pa
   const std::string id = PdfHexString(FileIdentifier());
   table += "trailer\n<</ID[" + id + id + "]";
   if (infoNumber != 0) table += "/Info " + PdfRef(infoNumber);
-  table += "/Root " + PdfRef(catalog) + "/Size " + std::to_string(size) + Compact(CoversEntry(xref)) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  // The only section: its /Size covers every number in the file.
+  table += "/Root " + PdfRef(catalog) + "/Size " + std::to_string(size) + Compact(CoversEntry(xref));
+  table += ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   out.Write(table);
   file.Commit();
 }
