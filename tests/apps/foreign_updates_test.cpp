@@ -23,7 +23,8 @@ size_t At(const std::string& pdf, int n) { return pdf.rfind("\n" + std::to_strin
 
 // An update writing objects and listing them with the objects 1 to 5 it
 // does not write where they stand, under /Size size and the other keys of
-// the newest trailer (as a writer that carries them over does).
+// the newest trailer, as a writer that carries them over does: the mark of
+// tessaprint's last section among them, which must count for nothing here.
 void AddSection(std::string& pdf, const std::map<int, std::string>& objects, int size) {
   const std::string tail = pdf.substr(pdf.rfind("trailer"));
   std::smatch last;
