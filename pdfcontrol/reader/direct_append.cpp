@@ -16,6 +16,7 @@
 #include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/writer/page_objects.h"
 #include "pdfcontrol/writer/page_tree.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
 #include "platform/text_file.h"
@@ -158,7 +159,7 @@ std::optional<DirectTail> ReadTail(const std::string& path) {
     } else if (key == "/ID") {
       tail.idFirst = IdFirstText(v);
       if (tail.idFirst.empty()) return std::nullopt;
-    } else if ((key != "/Prev" && key != "/XRefStm") || !v.Is(Kind::Integer)) {
+    } else if ((key != "/Prev" && key != "/XRefStm" && key != kCoversKey) || !v.Is(Kind::Integer)) {
       return std::nullopt;  // encryption, anything else
     }
   }
@@ -297,6 +298,8 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
   trailerKeys += " /Prev " + std::to_string(tail.startxref);
   const unsigned long long xrefOffset = tail.fileSize + update.size();
   if (xrefOffset > kMaxTableOffset) return false;  // the general road writes a stream
+  // tail.size was found reading back to a mark or to the first section.
+  trailerKeys += CoversEntry(xrefOffset);
   update += XrefTableAndTrailer(offsets, size, trailerKeys);
   update += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
   WriteUpdate(fd, path, update, tail.fileSize);

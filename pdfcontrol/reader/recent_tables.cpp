@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 
@@ -69,6 +70,8 @@ RecentTables::RecentTables(int fd, unsigned long long startxref, unsigned long l
 
 bool RecentTables::ReadSection(unsigned long long offset, int depth, Table& table) const {
   if (offset >= fileSize_) return false;
+  ++sectionsRead_;
+  table.offset = offset;
   const bool plain = ReadTable(offset, depth, table);
   if (!plain && !ReadStreamTable(offset, depth, table)) return false;
   const std::optional<TextValue> trailer = ParseObjectText(table.trailer);
@@ -77,6 +80,13 @@ bool RecentTables::ReadSection(unsigned long long offset, int depth, Table& tabl
     table.prev = static_cast<unsigned long long>(prev->number);
   }
   if (const TextValue* size = trailer->Find("/Size"); size && size->Is(TextValue::Kind::Integer)) table.size = size->number;
+  // Trusted only from this program's own sections, which state where they
+  // stand. A crafted file may bear a false mark at the right place: its new
+  // objects may then take numbers it already uses, which harms that file
+  // alone, as any other false statement of its /Size would.
+  if (const TextValue* covers = trailer->Find(kCoversKey); covers && covers->Is(TextValue::Kind::Integer)) {
+    table.covers = covers->number >= 0 && static_cast<unsigned long long>(covers->number) == offset;
+  }
   // A hybrid section: the stream's entries stand behind the table's own
   // in-use entries and before its free ones.
   if (const TextValue* hybrid = trailer->Find("/XRefStm"); plain && hybrid) {
@@ -221,40 +231,23 @@ std::optional<RecentTables::Entry> RecentTables::Find(int number) {
 long long RecentTables::NextObjectNumber() {
   if (!ok()) return 0;
   long long next = 0;
-  bool agree = true;
-  const Table* newer = nullptr;
-  auto take = [&](const Table& table) {
-    next = std::max({next, table.size, table.highest + 1});
-    agree = agree && table.highest < table.size && (!newer || newer->size >= table.size);
-  };
-  for (const Table& table : tables_) {
-    take(table);
-    newer = &table;
-  }
-  // The sections before the oldest read, back to one whose /Size lies below
-  // the next one's: in a file whose /Size never falls, that rise stands
-  // above every number listed before it. An update that adds no object
-  // keeps the /Size, so a run of equal ones is read through.
+  // Newest first, through the sections already read and then on, each read
+  // once however the chain of /Prev loops.
   std::set<unsigned long long> seen;
   Table held;
-  for (std::optional<unsigned long long> at = tables_.back().prev; agree && at;) {
+  const Table* table = &tables_.front();
+  for (size_t i = 0;;) {
+    if (!seen.insert(table->offset).second) return 0;
+    next = std::max({next, table->size, table->highest + 1});
+    if (table->covers || !table->prev) break;
+    if (++i < tables_.size()) {
+      table = &tables_[i];
+      continue;
+    }
     Table older;
-    if (!seen.insert(*at).second || !ReadSection(*at, 0, older)) return 0;
-    const bool rises = older.size < newer->size;
-    take(older);
-    if (rises) break;
+    if (!ReadSection(*table->prev, 0, older)) return 0;
     held = std::move(older);
-    newer = &held;
-    at = held.prev;
-  }
-  if (agree) return next < kMaxObjectNumber ? next : 0;
-  // Every section, newest first, each read once however the chain loops.
-  seen.clear();
-  for (std::optional<unsigned long long> at = tables_.front().prev; at;) {
-    Table table;
-    if (!seen.insert(*at).second || !ReadSection(*at, 0, table)) return 0;
-    next = std::max({next, table.size, table.highest + 1});
-    at = table.prev;
+    table = &held;
   }
   return next < kMaxObjectNumber ? next : 0;
 }

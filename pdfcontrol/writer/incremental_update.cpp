@@ -14,6 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
 #include "pdfcontrol/writer/page_objects.h"
@@ -162,6 +163,12 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
   QPDFObjectHandle trailer = pdf.getTrailer();
   long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
   for (const QPDFObjGen& og : objects) size = std::max<long long>(size, og.getObj() + 1LL);
+  // Above every number the old sections use, read back to this program's
+  // mark or to the first: then the new section may bear the mark too.
+  std::optional<RecentTables> streamTables;
+  RecentTables& sections = tables ? *tables : streamTables.emplace(fd.get(), tail->startxref, oldSize);
+  const long long covered = sections.NextObjectNumber();
+  size = std::max(size, covered);
 
   std::string update = UpdateLead();
   std::vector<std::pair<QPDFObjGen, unsigned long long>> offsets;
@@ -184,6 +191,7 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
   trailerKeys += " /Prev " + std::to_string(tail->startxref);
 
   const unsigned long long xrefOffset = oldSize + update.size();
+  if (covered > 0) trailerKeys += CoversEntry(xrefOffset);
   if (!tail->stream && xrefOffset <= kMaxTableOffset) {
     update += XrefTableAndTrailer(offsets, size, trailerKeys);
   } else {

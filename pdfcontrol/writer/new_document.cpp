@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "pdfcontrol/files/replacement_file.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/writer/incremental_update.h"
 #include "platform/text_file.h"
 
@@ -201,7 +202,9 @@ void WriteNewDocument(const std::string& path, const std::vector<PageLayout>& pa
   const std::string id = PdfHexString(FileIdentifier());
   table += "trailer\n<</ID[" + id + id + "]";
   if (infoNumber != 0) table += "/Info " + PdfRef(infoNumber);
-  table += "/Root " + PdfRef(catalog) + "/Size " + std::to_string(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  // The only section: its /Size covers every number in the file.
+  table += "/Root " + PdfRef(catalog) + "/Size " + std::to_string(size) + Compact(CoversEntry(xref));
+  table += ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   out.Write(table);
   file.Commit();
 }
