@@ -12,7 +12,9 @@
 #include "pdfcontrol/coding/sample_stream.h"
 #include "pdfcontrol/image/bitmap_colours.h"
 #include "pdfcontrol/image/bitmap_convert.h"
+#include "pdfcontrol/files/mapped_file.h"
 #include "pdfcontrol/image/decode_guard.h"
+#include "pdfcontrol/image/gif_frames.h"
 #include "pdfcontrol/image/image_engine.h"
 #include "pdfcontrol/image/stored_resolution.h"
 #include "pdfcontrol/tiff/ccitt_page.h"
@@ -108,6 +110,8 @@ bool TakeBitmap(FIBITMAP* dib, DecodedImage& out) {
   return true;
 }
 
+void EncodeWhole(DecodedImage& out);
+
 // A whole image file (not a TIFF's pages): refused before a pixel of it is
 // decoded when it cannot hold the image it declares, else decoded.
 DecodeAnswer DecodeImage(const std::string& path, long format) {
@@ -149,9 +153,14 @@ DecodeAnswer DecodeImage(const std::string& path, long format) {
   out.dpmX = engine.HorizontalResolution(image);
   out.dpmY = engine.VerticalResolution(image);
   engine.Unload(image);
-  // A whole image is encoded here, as the writer would have encoded it
-  // (nothing of the program's waits beside it), and only the stream goes
-  // back.
+  EncodeWhole(out);
+  return answer;
+}
+
+// A whole image (or a GIF's frame) is encoded here, as the writer would
+// have encoded it (nothing of the program's waits beside it), and only the
+// stream goes back.
+void EncodeWhole(DecodedImage& out) {
   SampleStream stream;
   if (out.kind == Kind::kSamples) {
     stream = EncodeSamples(std::move(out.data), out.width, out.height, out.components, out.bitsPerComponent, false);
@@ -165,6 +174,49 @@ DecodeAnswer DecodeImage(const std::string& path, long format) {
   out.data = std::move(stream.data);
   out.filter = std::move(stream.filter);
   out.decodeParms = std::move(stream.decodeParms);
+}
+
+// The GIF whose frames are being read, kept open for its next frame.
+struct OpenGif {
+  std::string path;
+  FileIdentity identity;
+  std::unique_ptr<GifFrames> frames;
+};
+
+OpenGif& GifAt(const std::string& path) {
+  static OpenGif open;
+  const FileIdentity identity = IdentityOf(path);
+  if (open.path != path || !(open.identity == identity) || !open.frames) {
+    open.frames = std::make_unique<GifFrames>(path);
+    open.path = path;
+    open.identity = identity;
+  }
+  return open;
+}
+
+// The images of the GIF at path; refused when the file may not be decoded,
+// or, holding several, when its screen (which each frame fills) is too large.
+DecodeAnswer GifFrameCount(const std::string& path) {
+  const MappedFile file(path);
+  if (file.empty()) return Unreadable();
+  if (std::string refusal = DecodeRefusal(file.bytes(), FIF_GIF); !refusal.empty()) return Refused(refusal);
+  DecodeAnswer answer;
+  answer.number = GifImageCount(file.bytes());
+  if (answer.number > 1) {
+    const PageSize screen = GifScreen(file.bytes()).value_or(PageSize{});
+    if (std::string refusal = PageSizeRefusal(screen, file.bytes().size()); !refusal.empty()) return Refused(refusal);
+  }
+  return answer;
+}
+
+DecodeAnswer GifFrame(const std::string& path, int index) {
+  const GifFrames& frames = *GifAt(path).frames;
+  if (index < 0 || index >= frames.Count()) return Unreadable();
+  std::string damage;
+  const BitmapPtr frame = frames.Load(index, damage);
+  DecodeAnswer answer;
+  if (!frame || !TakeBitmap(frame.get(), answer.image)) return Unreadable(damage);
+  EncodeWhole(answer.image);
   return answer;
 }
 
@@ -443,6 +495,8 @@ DecodeAnswer AnswerRequest(const DecodeRequest& request) {
     case DecodeRequestType::kFrameCount: answer.number = FrameCount(request.path); break;
     case DecodeRequestType::kLoadFrame: answer = LoadFrame(request.path, request.number); break;
     case DecodeRequestType::kSaveFrame: answer = SaveFrame(request.bytes, request.number, request.path); break;
+    case DecodeRequestType::kGifFrameCount: answer = GifFrameCount(request.path); break;
+    case DecodeRequestType::kGifFrame: answer = GifFrame(request.path, static_cast<int>(request.number)); break;
     default: answer = Unreadable("the decoder was asked for something it does not know");
   }
   answer.messages = TakeDecoderTiffMessages();

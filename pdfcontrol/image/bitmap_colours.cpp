@@ -22,8 +22,12 @@ BitmapColours ColoursOfBitmap(int bpp, const std::string& palette) {
   const bool full = palette.size() / 3 == (1u << bpp);
   if (full && IsGreyRamp(palette)) return {"/DeviceGray", "", false};
   if (bpp == 1 && palette == std::string("\xff\xff\xff\0\0\0", 6)) return {"/DeviceGray", "[1 0]", false};
-  const size_t last = palette.empty() ? 0 : palette.size() / 3 - 1;
-  return {"[/Indexed/DeviceRGB " + std::to_string(last) + PdfHexString(palette) + "]", "", true};
+  return {IndexedColorSpace(palette), "", true};
+}
+
+std::string IndexedColorSpace(std::string lookup) {
+  while (lookup.size() >= 6 && lookup.compare(lookup.size() - 6, 6, std::string(6, '\0')) == 0) lookup.resize(lookup.size() - 3);
+  return "[/Indexed/DeviceRGB " + std::to_string(lookup.empty() ? 0 : lookup.size() / 3 - 1) + PdfBinaryString(lookup) + "]";
 }
 
 }  // namespace quirepane

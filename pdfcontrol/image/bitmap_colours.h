@@ -17,4 +17,9 @@ struct BitmapColours {
 // palette: RGB triples (none for 24 bits).
 BitmapColours ColoursOfBitmap(int bpp, const std::string& palette);
 
+// An /Indexed colour space over RGB entries (three bytes each). Readers
+// take an index past the last entry as the last entry, so black entries
+// ending the table (a palette filled up to its depth) are written once.
+std::string IndexedColorSpace(std::string lookup);
+
 }  // namespace quirepane

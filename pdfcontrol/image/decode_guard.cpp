@@ -31,7 +31,13 @@ std::string SizeText(const PageSize& size) {
 // given size.
 uint64_t MostDecoded(const PageSize& size, uint64_t fileBytes, Coding coding) {
   switch (coding) {
-    case Coding::kSkipping: return UINT64_MAX;
+    case Coding::kSkipping: {
+      // A move goes down at most 255 rows in 4 bytes, the end of a row one
+      // row in 2; only the end of the image leaves more rows behind, and a
+      // file that leaves most of a page above the floor so is no real bitmap.
+      const uint64_t rows = fileBytes > UINT64_MAX / 64 ? UINT64_MAX : fileBytes * 64;
+      return size.height <= rows ? UINT64_MAX : kAlwaysDecodable;
+    }
     case Coding::kFax: {
       const uint64_t rows = fileBytes > UINT64_MAX / 8 ? UINT64_MAX : fileBytes * 8;
       return size.height <= rows ? UINT64_MAX : 0;

@@ -19,7 +19,7 @@ namespace quirepane {
 enum class Coding {
   kTable,     // codings of tables and runs: at most 4096 pixel bytes a byte
   kFax,       // Group 3 and 4: every row takes at least one bit
-  kSkipping,  // run-length bitmaps, whose codes skip rows or end the image
+  kSkipping,  // run-length bitmaps: a code moves down at most 255 rows in 4 bytes
 };
 
 // "" when a page of the given size, coded so and held `copies` times over

@@ -16,9 +16,6 @@ namespace quirepane {
 std::string DecodeRefusal(std::string_view bytes, int fif) {
   if (fif == FIF_JPEG && bytes.substr(0, 3) != "\xFF\xD8\xFF") return "the file is not a JPEG image";
   if (fif == FIF_JPEG && !JpegReachesEnd(bytes)) return "the file ends before its image does";
-  if (fif == FIF_GIF) {
-    if (std::string damage = GifDamage(bytes); !damage.empty()) return damage;
-  }
   Coding coding = Coding::kTable;
   if (fif == FIF_BMP) {
     const std::optional<BmpLayout> layout = ReadBmpLayout(bytes);
@@ -26,7 +23,10 @@ std::string DecodeRefusal(std::string_view bytes, int fif) {
     if (layout && layout->runLength) coding = Coding::kSkipping;
   }
   const std::optional<PageSize> largest = LargestDeclaredPage(bytes, fif);
-  return largest ? PageSizeRefusal(*largest, bytes.size(), coding) : "";
+  if (std::string refusal = largest ? PageSizeRefusal(*largest, bytes.size(), coding) : ""; !refusal.empty())
+    return refusal;
+  // A GIF's codes are walked once its pages are known to fit.
+  return fif == FIF_GIF ? GifDamage(bytes) : "";
 }
 
 std::string DecodeRefusal(const std::string& path, int fif) {

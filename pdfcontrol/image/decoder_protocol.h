@@ -42,6 +42,8 @@ enum class DecodeRequestType : int {
   kFrameCount,     // path -> number: the frames of an image file
   kLoadFrame,      // path, number (frame from 0) -> bytes: a name of the frame, which the process keeps
   kSaveFrame,      // bytes (such a name), number (compression index), path -> the frame written there
+  kGifFrameCount,  // path -> number: the images of a GIF (refused when it may not be decoded)
+  kGifFrame,       // path, number (frame from 0) -> image: the frame as shown, on the GIF's whole screen
 };
 
 struct DecodeRequest {

@@ -88,7 +88,9 @@ std::string ObjectInStream(const StreamObject& stream, int number, int index) {
   const long long wanted = std::min<long long>(index + 2, count);
   std::vector<long long> offsets;
   long long n = 0, at = 0, found = -1;
+  const long long room = static_cast<long long>(stream.data.size()) - first;
   for (long long i = 0; i < wanted && header >> n >> at; ++i) {
+    if (at < 0 || at > room) return "";  // outside the stream, however large
     if (i == index) found = n;
     offsets.push_back(first + at);
   }

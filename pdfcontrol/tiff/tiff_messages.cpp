@@ -50,9 +50,12 @@ bool IsMetadataNote(const std::string& message) {
 
 // The fax decoders ("Fax3Decode1D", "Fax4Decode") report a row whose codes
 // do not add up to its width as a warning; so does the JPEG library its
-// corrupt data. Other decoders' warnings leave a page whole (an LZW strip
-// without its end code).
-bool IsDecoderWarning(const std::string& module) { return module.rfind("Fax", 0) == 0 || module == "JPEGLib"; }
+// corrupt data, and the PackBits decoder a run that would overrun its strip
+// or data that ends first. Other decoders' warnings leave a page whole (an
+// LZW strip without its end code).
+bool IsDecoderWarning(const std::string& module) {
+  return module.rfind("Fax", 0) == 0 || module == "JPEGLib" || module == "PackBitsDecode";
+}
 
 void QuietenTiffTagNotes() {
   static std::once_flag once;

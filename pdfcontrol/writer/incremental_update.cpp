@@ -11,8 +11,10 @@
 #include <system_error>
 
 #include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
+#include "pdfcontrol/writer/page_objects.h"
 #include "platform/append_in_place.h"
 #include "platform/text_file.h"
 
@@ -73,6 +75,7 @@ std::optional<XrefTail> ReadXrefTail(int fd, unsigned long long fileSize) {
   unsigned long long offset = 0;
   bool digits = false;
   while (p < tail.size() && tail[p] >= '0' && tail[p] <= '9') {
+    if (offset >= fileSize) return std::nullopt;  // before the digits could overflow
     offset = offset * 10 + static_cast<unsigned>(tail[p] - '0');
     digits = true;
     ++p;
@@ -93,6 +96,7 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   for (const auto& [first, count] : Runs(numbers)) {
     text += std::to_string(first) + " " + std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i, ++index) {
+      if (offsets[index].second > kMaxTableOffset) throw std::length_error("An offset is past a cross-reference table's ten digits");
       char entry[32];
       std::snprintf(entry, sizeof entry, "%010llu %05d n \n", offsets[index].second, offsets[index].first.getGen());
       text += entry;
@@ -100,6 +104,8 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   }
   return text + "trailer\n" + Compact("<< /Size " + std::to_string(size) + trailerKeys + " >>") + "\n";
 }
+
+std::string UpdateLead() { return tessa::AppendLead(); }
 
 void WriteUpdate(int fd, const std::string& path, const std::string& update, unsigned long long oldSize) {
   std::string what;

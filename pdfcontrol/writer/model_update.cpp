@@ -1,11 +1,14 @@
 // The incremental update of a document read through qpdf: its new and
 // changed objects as qpdf holds them, after the old bytes of its file.
 // Part of the PDF model module (see pdf_model.h).
+#include "pdfcontrol/writer/incremental_update.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <system_error>
@@ -14,8 +17,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/covering_size.h"
+#include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
-#include "pdfcontrol/writer/incremental_update.h"
+#include "pdfcontrol/writer/page_objects.h"
+#include "platform/append_in_place.h"
 #include "platform/text_file.h"
 
 namespace quirepane {
@@ -80,8 +86,14 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
   QPDFObjectHandle trailer = pdf.getTrailer();
   long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
   for (const QPDFObjGen& og : objects) size = std::max<long long>(size, og.getObj() + 1LL);
+  // Above every number the old sections use, read back to this program's
+  // mark or to the first: then the new section may bear the mark too.
+  std::optional<RecentTables> streamTables;
+  RecentTables& sections = tables ? *tables : streamTables.emplace(fd.get(), tail->startxref, oldSize);
+  const long long covered = sections.NextObjectNumber();
+  size = std::max(size, covered);
 
-  std::string update = "\n";
+  std::string update = UpdateLead();
   std::vector<std::pair<QPDFObjGen, unsigned long long>> offsets;
   for (const QPDFObjGen& og : objects) {
     offsets.emplace_back(og, oldSize + update.size());
@@ -92,28 +104,37 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
 
   std::string trailerKeys = " /Root " + trailer.getKey("/Root").unparse();
   if (trailer.getKey("/Info").isIndirect()) trailerKeys += " /Info " + trailer.getKey("/Info").unparse();
-  if (trailer.getKey("/ID").isArray()) trailerKeys += " /ID " + trailer.getKey("/ID").unparseResolved();
+  // The file has changed: its identifier's second half with it.
+  QPDFObjectHandle id = trailer.getKey("/ID");
+  if (id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString()) {
+    trailerKeys += " /ID [" + id.getArrayItem(0).unparseResolved() + PdfHexString(FileIdentifier()) + "]";
+  } else if (id.isArray()) {
+    trailerKeys += " /ID " + id.unparseResolved();
+  }
   trailerKeys += " /Prev " + std::to_string(tail->startxref);
 
   const unsigned long long xrefOffset = oldSize + update.size();
-  if (!tail->stream) {
+  if (covered > 0) trailerKeys += CoversEntry(xrefOffset);
+  if (!tail->stream && xrefOffset <= kMaxTableOffset) {
     update += XrefTableAndTrailer(offsets, size, trailerKeys);
   } else {
     const int xrefNumber = static_cast<int>(size);
     offsets.emplace_back(QPDFObjGen(xrefNumber, 0), xrefOffset);
     std::vector<int> numbers;
     std::string data;
+    // Five bytes reach a terabyte; eight any file.
+    const int width = xrefOffset >> 40 ? 8 : 5;
     for (const auto& [og, offset] : offsets) {
       numbers.push_back(og.getObj());
       data += static_cast<char>(1);
-      for (int shift = 32; shift >= 0; shift -= 8) data += static_cast<char>((offset >> shift) & 0xFF);
+      for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) data += static_cast<char>((offset >> shift) & 0xFF);
       data += static_cast<char>((og.getGen() >> 8) & 0xFF);
       data += static_cast<char>(og.getGen() & 0xFF);
     }
     std::string index;
     for (const auto& [first, count] : Runs(numbers)) index += " " + std::to_string(first) + " " + std::to_string(count);
     update += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size + 1) +
-              " /W [1 5 2] /Index [" + index + " ] /Length " + std::to_string(data.size()) + trailerKeys +
+              " /W [1 " + std::to_string(width) + " 2] /Index [" + index + " ] /Length " + std::to_string(data.size()) + trailerKeys +
               " >>\nstream\n" + data + "\nendstream\nendobj\n";
   }
   update += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";

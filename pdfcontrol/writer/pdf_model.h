@@ -42,6 +42,9 @@ class PdfModel {
   // the system refused a write) naming what failed.
   virtual void Save(const std::string& path, bool incremental, const std::vector<PageLayout>& pages,
                     std::vector<ModelImage>& images, const std::array<std::string, 7>& info) = 0;
+  // What the reader found wrong in the file, in a few words for the user
+  // ("the PDF is damaged: ..."); "" when it found nothing.
+  virtual std::string DamageReason() = 0;
 };
 
 // What opening a document gave: the model, or why not (error for logs,
@@ -61,10 +64,9 @@ struct PdfModelModule {
   // (Flate, LZW, the ASCII ones, run length), at most maxBytes of them;
   // nullopt when they cannot be.
   std::optional<std::string> (*DecodeStream)(const std::string& dictionary, const std::string& raw, size_t maxBytes);
-  // True when the PDF at path reads only as a damaged file that qpdf
-  // repairs, or does not parse; false for one that reads clean or cannot be
-  // read at all.
-  bool (*IsDamaged)(const std::string& path);
+  // What is wrong with the PDF at path when it reads only as a damaged file
+  // that qpdf repairs, or does not parse (see Damage in save_pdf.cpp).
+  std::optional<std::string> (*Damage)(const std::string& path);
 };
 
 // The module's file and the C name of the function that returns its

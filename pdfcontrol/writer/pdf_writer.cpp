@@ -69,10 +69,6 @@ std::string ReadWholeFile(const std::string& path) {
   return std::move(*bytes);
 }
 
-// An /Indexed colour space over RGB entries (three bytes each).
-std::string IndexedColorSpace(const std::string& lookup) {
-  return "[/Indexed/DeviceRGB " + std::to_string(lookup.empty() ? 0 : lookup.size() / 3 - 1) + PdfHexString(lookup) + "]";
-}
 
 const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};
 
@@ -258,13 +254,15 @@ void PDFWriter::LoadSampleStream(long width, long height, int components, int bi
 }
 
 PDFWriter::Image& PDFWriter::AddSampleImage(long width, long height, int components, int bitsPerComponent) {
-  if (width <= 0 || height <= 0 || (components != 1 && components != 3) || (bitsPerComponent != 8 && bitsPerComponent != 16))
+  const bool bits = bitsPerComponent == 8 || bitsPerComponent == 16 ||
+                    (components == 1 && (bitsPerComponent == 2 || bitsPerComponent == 4));
+  if (width <= 0 || height <= 0 || (components != 1 && components != 3 && components != 4) || !bits)
     throw PdfWriterError("The image samples do not match their size");
   auto image = std::make_unique<Image>();
   image->width = width;
   image->height = height;
   image->bitsPerComponent = bitsPerComponent;
-  image->colorSpace = components == 1 ? "/DeviceGray" : "/DeviceRGB";
+  image->colorSpace = components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
   images_.push_back(std::move(image));
   currentImage_ = images_.size() - 1;
   return *images_.back();
@@ -422,6 +420,8 @@ long PDFWriter::Save(const std::string& path) {
     error_ = "Cannot save the PDF file " + path + ": " + e.what();
     // A write the system refused says why ("No space left on device").
     if (const auto* system = dynamic_cast<const std::system_error*>(&e)) reason_ = system->code().message();
+    // Else what the reader found wrong in the file, when it found anything.
+    if (reason_.empty() && model_) reason_ = model_->DamageReason();
     return 0;
   }
 }

@@ -93,7 +93,8 @@ class PDFWriter {
   void LoadSamples(long width, long height, int components, int bitsPerComponent, const std::string& rows);
 
   // The same for samples already encoded (see EncodeSamples), rows of
-  // width pixels from the top.
+  // width pixels from the top; also 4 components (CMYK), or grey of 2 or 4
+  // bits.
   void LoadSampleStream(long width, long height, int components, int bitsPerComponent, SampleStream stream);
 
   // Image placement option; kept for the caller's sake, it changes nothing.
@@ -143,8 +144,9 @@ class PDFWriter {
   // indexed tells whether they are palette indices. Throws PdfWriterError
   // for a bitmap it cannot hold.
   Image& AddBitmapImage(long width, long height, int bpp, const std::string& palette, bool& indexed);
-  // A new current image of raw samples (1 grey or 3 RGB components of 8 or
-  // 16 bits), its bytes still to come; throws PdfWriterError for others.
+  // A new current image of raw samples (1 grey, 3 RGB or 4 CMYK components
+  // of 8 or 16 bits, or grey of 2 or 4), its bytes still to come; throws
+  // PdfWriterError for others.
   Image& AddSampleImage(long width, long height, int components, int bitsPerComponent);
   // Encodes rows (see EncodeSamples) into image's samples beside the
   // caller's next steps, so that the next page is read while this one is

@@ -25,6 +25,7 @@
 #include "pdfcontrol/writer/incremental_update.h"
 #include "pdfcontrol/writer/page_tree.h"
 #include "pdfcontrol/writer/pdf_model.h"
+#include "pdfcontrol/writer/read_damage.h"
 #include "platform/text_file.h"
 
 namespace quirepane {
@@ -42,6 +43,9 @@ class QpdfModel : public PdfModel {
       : snapshot_(std::move(snapshot)), pdf_(std::move(pdf)), incremental_(incremental) {}
 
   bool IncrementalPossible() const override { return incremental_; }
+  std::string DamageReason() override {
+    return pdf_->anyWarnings() ? DamagedPdfReason(FirstWarning(*pdf_)) : std::string();
+  }
   bool FromSnapshot() const override { return !snapshot_.empty(); }
 
   void Save(const std::string& path, bool incremental, const std::vector<PageLayout>& pages,
@@ -197,6 +201,9 @@ std::unique_ptr<PdfModel> OpenSnapshot(const std::string& path) {
   pdf->setSuppressWarnings(true);
   try {
     pdf->processMemoryFile(path.c_str(), snapshot->data(), snapshot->size());
+    // Its few objects are read now, so that any damage in them shows here
+    // and not first while the update is being made.
+    for (QPDFObjectHandle& object : pdf->getAllObjects()) object.getTypeCode();
     QPDFObjectHandle pages = pdf->getRoot().getKey("/Pages");
     // The nodes of the last path, their page counts and the last page must
     // be in the snapshot itself; an object it lacks reads as a stand-in.
@@ -221,7 +228,8 @@ std::unique_ptr<PdfModel> OpenSnapshot(const std::string& path) {
 PdfModelOpening Open(const std::string& path) {
   PdfModelOpening out;
   // Whatever refuses the file below, it is not a PDF that can be added to.
-  out.reason = StartsWithHeader(path) ? kDamagedPdfReason : "the file is not a PDF";
+  const bool header = StartsWithHeader(path);
+  out.reason = header ? kDamagedPdfReason : kNotPdfReason;
   if ((out.model = OpenSnapshot(path))) {
     out.reason.clear();
     return out;
@@ -233,18 +241,22 @@ PdfModelOpening Open(const std::string& path) {
     pdf->processFile(path.c_str());
     if (pdf->isEncrypted()) {
       out.error = "The PDF file " + path + " is encrypted";
-      out.reason = "the PDF is encrypted";
+      out.reason = kEncryptedPdfReason;
       return out;
     }
     QPDFObjectHandle pages = pdf->getRoot().getKey("/Pages");
     if (!pages.isDictionary()) {
       out.error = "The PDF file " + path + " has no page tree";
+      const std::string warning = FirstWarning(*pdf);
+      out.reason = DamagedPdfReason(warning.empty() ? "the catalog names no page tree" : warning);
       return out;
     }
     // Only the last path of the page tree is read here, so that appending
     // to a long document costs no more than appending to a short one.
     if (!pages.getKey("/Kids").isArray()) {
       out.error = "The PDF file " + path + " has a damaged page tree";
+      const std::string warning = FirstWarning(*pdf);
+      out.reason = DamagedPdfReason(warning.empty() ? "the root of the page tree has no kids" : warning);
       return out;
     }
     bool lastPathSound = true;
@@ -258,10 +270,12 @@ PdfModelOpening Open(const std::string& path) {
     incremental = lastPathSound && !pdf->anyWarnings() && pages.isIndirect() && StartsWithHeader(path);
   } catch (const QPDFExc& e) {
     out.error = "Cannot open the PDF file " + path + ": " + e.what();
-    if (e.getErrorCode() == qpdf_e_password) out.reason = "the PDF is encrypted";
+    if (e.getErrorCode() == qpdf_e_password) out.reason = kEncryptedPdfReason;
+    else if (header) out.reason = DamagedPdfReason(ReaderReason(e));
     return out;
   } catch (const std::exception& e) {
     out.error = "Cannot open the PDF file " + path + ": " + e.what();
+    if (header) out.reason = DamagedPdfReason(e.what());
     return out;
   }
   out.model = std::make_unique<QpdfModel>(std::move(pdf), incremental, std::string());
@@ -305,20 +319,21 @@ std::optional<std::string> DecodeStream(const std::string& dictionary, const std
   }
 }
 
-bool IsDamaged(const std::string& path) {
+std::optional<std::string> Damage(const std::string& path) {
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
     pdf.processFile(path.c_str());
-    return pdf.anyWarnings();
-  } catch (const QPDFExc&) {
-    return true;
+    if (!pdf.anyWarnings()) return std::nullopt;
+    return FirstWarning(pdf);
+  } catch (const QPDFExc& e) {
+    return ReaderReason(e);
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
 }
 
-const PdfModelModule kModule{Open, DecodeStream, IsDamaged};
+const PdfModelModule kModule{Open, DecodeStream, Damage};
 
 }  // namespace
 }  // namespace quirepane

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "pdfcontrol/coding/encoding_budget.h"
 #include "pdfcontrol/coding/sample_stream.h"
@@ -59,8 +60,9 @@ std::optional<std::string> ReadPassThroughJpeg(const std::string& path) {
 std::string JpegRefusal(const std::string& jpegBytes) {
   const std::optional<JpegInfo> info = ReadJpegInfo(jpegBytes);
   const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
-  const std::string refusal = CodedPageRefusal(size, jpegBytes.size());
-  return refusal.empty() && !JpegScansIntact(jpegBytes) ? DamagedDataText("a scan holds bytes out of place") : refusal;
+  if (std::string refusal = CodedPageRefusal(size, jpegBytes.size()); !refusal.empty()) return refusal;
+  if (std::string damage = JpegStructureDamage(jpegBytes); !damage.empty()) return DamagedDataText(damage);
+  return JpegScansIntact(jpegBytes) ? "" : DamagedDataText("a scan holds bytes out of place");
 }
 
 // The format code of the file at path from its content (see
@@ -130,13 +132,13 @@ bool IsReadOnlyFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// True when the PDF at path reads only as a damaged file that qpdf repairs
-// (a copy taken while an update was being written, say), or does not parse;
-// false for one that reads clean or cannot be read at all (also when the
-// PDF model module cannot be loaded).
-bool IsDamagedPdf(const std::string& path) {
+// What is wrong with the PDF at path when it reads only as a damaged file
+// that qpdf repairs (a copy taken while an update was being written, say),
+// or does not parse; nullopt for one that reads clean or cannot be read at
+// all (also when the PDF model module cannot be loaded).
+std::optional<std::string> DamageOf(const std::string& path) {
   const PdfModelModule* module = LoadPdfModelModule();
-  return module && module->IsDamaged(path);
+  return module ? module->Damage(path) : std::nullopt;
 }
 
 }  // namespace
@@ -199,6 +201,12 @@ long clsSavePDF::ConvertToPDF() {
       return kInvalidImageType;
     }
   }
+  // An animated or multi-image GIF gives a page for each frame, in order.
+  if (!jpegBytes && !png && !pngToDecode && tessa::ReadFileHead(source, 4) == "GIF8") {
+    const DecodeAnswer frames = AskDecoder(DecodeRequestType::kGifFrameCount, source);
+    if (frames.status != DecodeAnswer::Status::kOk) return RefuseImage(source, frames);
+    if (frames.number > 1) return ConvertGifFrames(source, destination, static_cast<int>(frames.number));
+  }
   // Any other image is decoded apart (a PNG whose rows cannot go in as they
   // stand as a PNG, whatever else it may look like).
   DecodedImage decoded;
@@ -252,6 +260,42 @@ long clsSavePDF::ConvertToPDF() {
   tessa::CurrentUserInterface().DoEvents();
   if (saved == 0) DiagnoseWriteFailure(destination);
   return saved == 0 ? kFailure : kSuccess;
+}
+
+long clsSavePDF::ConvertGifFrames(const std::string& source, const std::string& destination, int count) {
+  PDFWriter writer;
+  bool isNew = false;
+  if (!OpenOrCreate(writer, destination, isNew)) {
+    DiagnoseWriteFailure(destination);
+    return kFailure;
+  }
+  writer.SelectUnit(1);
+  for (int i = 0; i < count; ++i) {
+    DecodeAnswer answer = AskDecoder(DecodeRequestType::kGifFrame, source, i);
+    if (answer.status != DecodeAnswer::Status::kOk) {
+      error_ = "Frame " + std::to_string(i + 1) + " of " + source + " cannot be read";
+      if (!answer.reason.empty()) error_ += ": " + answer.reason;
+      reason_ = answer.reason;
+      return kInvalidImageType;
+    }
+    DecodedImage& frame = answer.image;
+    if (!isNew || i > 0) writer.AddPage();
+    writer.ImageOption(2);
+    // A GIF states no resolution: 72 dots per inch.
+    const double width = Inches(frame.width, 0), height = Inches(frame.height, 0);
+    LoadDecoded(writer, frame);
+    writer.SetPageSize(width, height);
+    const double a = writer.PageHeight();
+    const double b = writer.PageWidth();
+    writer.DrawImage(0, a, b, a);
+  }
+  SetDocInfo(writer);
+  if (writer.Save(destination) == 0) {
+    TakeWriterFailure(writer);
+    DiagnoseWriteFailure(destination);
+    return kFailure;
+  }
+  return kSuccess;
 }
 
 long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count) {
@@ -350,9 +394,8 @@ void clsSavePDF::DiagnoseWriteFailure(const std::string& destination) {
   }
   if (code != 0) {
     reason_ = std::strerror(code);
-  } else if (CurrentPropertyStore().AppendToExisting && std::filesystem::is_regular_file(path, ec) &&
-             IsDamagedPdf(destination)) {
-    reason_ = kDamagedPdfReason;
+  } else if (CurrentPropertyStore().AppendToExisting && std::filesystem::is_regular_file(path, ec)) {
+    if (const std::optional<std::string> damage = DamageOf(destination)) reason_ = DamagedPdfReason(*damage);
   }
 }
 

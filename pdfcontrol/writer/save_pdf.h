@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quirepane {
 
@@ -27,6 +28,9 @@ class clsSavePDF {
   const std::string& FailureReason() const { return reason_; }
 
  private:
+  // Every frame (count of them) of the GIF at source into destination, a
+  // page each; a CR_Result value.
+  long ConvertGifFrames(const std::string& source, const std::string& destination, int count);
   // Every page (count of them) of the TIFF at source into destination; a
   // CR_Result value.
   long ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count);
