@@ -55,6 +55,17 @@ const std::vector<std::string> kPatterns = {
     "the image has a second frame",
     "the restart interval's length is wrong",
     "the scan header's length does not match its components",
+    "the image decoder failed on this file (killed by signal %1, %2)",
+    "the image decoder failed on this file (killed by signal %1)",
+    "the image decoder failed on this file (it ended with code %1)",
+    "the image decoder failed on this file",
+    "the image decoder was stopped by signal %1",
+    "the image decoder took longer than %1 seconds on this file and was ended",
+    "the image decoder cannot be started: %1",
+    "the image decoder %1 cannot be started: %2",
+    "the image needs more memory than this computer can spare",
+    "the catalog names no page tree",
+    "the root of the page tree has no kids",
     "page %1: %2",
 };
 
