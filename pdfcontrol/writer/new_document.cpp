@@ -15,6 +15,7 @@
 #include "pdfcontrol/files/replacement_file.h"
 #include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/writer/incremental_update.h"
+#include "pdfcontrol/writer/page_tree_shape.h"
 #include "platform/text_file.h"
 
 namespace quirepane {
@@ -45,10 +46,8 @@ struct TreeNode {
   std::vector<int> kids;
 };
 
-constexpr size_t kFanOut = 16;
-
-// How many nodes group count pages (or nodes) kFanOut to a node: at least one.
-size_t NodesAbove(size_t count) { return std::max<size_t>(1, (count + kFanOut - 1) / kFanOut); }
+// How many nodes group count pages (or nodes) kPageTreeFanOut to a node: at least one.
+size_t NodesAbove(size_t count) { return std::max<size_t>(1, (count + kPageTreeFanOut - 1) / kPageTreeFanOut); }
 
 // How many nodes a balanced tree over pages pages has.
 size_t TreeSize(size_t pages) {
@@ -60,7 +59,7 @@ size_t TreeSize(size_t pages) {
 }
 
 // The page tree laid out balanced over pages whose object numbers are
-// pageNumbers: pages grouped kFanOut to a node, nodes likewise, up to one
+// pageNumbers: pages grouped kPageTreeFanOut to a node, nodes likewise, up to one
 // root. Nodes are numbered from first, root first; they come back in that
 // order, and each page's parent goes into pageParents.
 std::vector<TreeNode> LayOutTree(const std::vector<int>& pageNumbers, int first, std::vector<int>& pageParents) {
@@ -74,14 +73,14 @@ std::vector<TreeNode> LayOutTree(const std::vector<int>& pageNumbers, int first,
   }
   pageParents.assign(pageNumbers.size(), 0);
   for (size_t i = 0; i < pageNumbers.size(); ++i) {
-    TreeNode& node = levels[0][i / kFanOut];
+    TreeNode& node = levels[0][i / kPageTreeFanOut];
     node.kids.push_back(pageNumbers[i]);
     ++node.count;
     pageParents[i] = node.number;
   }
   for (size_t l = 1; l < levels.size(); ++l) {
     for (size_t i = 0; i < levels[l - 1].size(); ++i) {
-      TreeNode& node = levels[l][i / kFanOut];
+      TreeNode& node = levels[l][i / kPageTreeFanOut];
       TreeNode& kid = levels[l - 1][i];
       node.kids.push_back(kid.number);
       node.count += kid.count;
