@@ -26,8 +26,6 @@ namespace {
 
 using Kind = TextValue::Kind;
 
-constexpr unsigned long long kMaxSectionBytes = 1u << 20;
-
 std::string Ref(QPDFObjGen og) { return PdfRef(og.getObj(), og.getGen()); }
 
 // The object a reference names; nullopt for any other value and for a
@@ -38,10 +36,6 @@ std::optional<QPDFObjGen> Target(const TextValue& value) {
   }
   return QPDFObjGen(static_cast<int>(value.number), value.generation);
 }
-
-// Listings older than this many tables back are listed again by the next
-// update, so that an append never looks far back.
-constexpr int kRelistDepth = 7;
 
 // The text of object og ("og obj" ... "endobj") where the recent tables
 // place it, or "". Only an object of its own counts: one inside an object
@@ -143,7 +137,7 @@ std::optional<DirectTail> ReadTail(const std::string& path) {
   if (head.rfind("%PDF-", 0) != 0) return std::nullopt;
   const bool linearized = head.find("/Linearized") != std::string::npos;
   const std::optional<XrefTail> end = ReadXrefTail(file.get(), tail.fileSize);
-  if (!end || (!linearized && tail.fileSize - end->startxref > kMaxSectionBytes)) return std::nullopt;
+  if (!end || (!linearized && tail.fileSize - end->startxref > kMaxXrefSectionBytes)) return std::nullopt;
   tail.startxref = end->startxref;
   RecentTables tables(file.get(), tail.startxref, tail.fileSize);
   if (!tables.ok()) return std::nullopt;
