@@ -105,13 +105,6 @@ std::optional<DirectTail::Node> AsNode(const TextValue& value, QPDFObjGen og) {
   return node;
 }
 
-bool IsPlainText(const std::string& s) {
-  for (unsigned char c : s) {
-    if (c < 0x20 || c >= 0x7F) return false;
-  }
-  return true;
-}
-
 // The first string of an /ID array written again as the general road
 // writes it: in hexadecimal, small letters. "" when they are not two
 // strings of bytes that road would write so.

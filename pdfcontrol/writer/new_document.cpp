@@ -97,9 +97,7 @@ std::vector<TreeNode> LayOutTree(const std::vector<int>& pageNumbers, int first,
 }  // namespace
 
 std::string InfoString(const std::string& utf8) {
-  bool plain = true;
-  for (unsigned char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
-  if (plain) {
+  if (IsPlainText(utf8)) {
     std::string text = "(";
     for (char c : utf8) {
       if (c == '(' || c == ')' || c == '\\') text += '\\';
