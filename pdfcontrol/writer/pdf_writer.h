@@ -161,7 +161,9 @@ class PDFWriter {
   // keeping them.
   void ReopenSaved();
   long OpenWithModel(const std::string& path);
-  bool SaveDirect(const std::string& path);
+  // The page's image as the direct road writes it, when the pages to save
+  // are one page showing one image that road can write; nullopt else.
+  std::optional<ImageObject> DirectImage() const;
   void SaveModel(const std::string& path, bool incremental);
   void WriteNew(const std::string& path);
 
