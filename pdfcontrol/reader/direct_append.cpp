@@ -38,9 +38,10 @@ std::optional<QPDFObjGen> Target(const TextValue& value) {
 }
 
 // The text of object og ("og obj" ... "endobj") where the recent tables
-// place it, or "". Only an object of its own counts: one inside an object
-// stream has no offset for an update to carry.
-std::string ObjectText(RecentTables& tables, QPDFObjGen og, DirectTail::Carried* where = nullptr) {
+// place it, or "" unless it stands on its own: unlike
+// RecentTables::ObjectText, one inside an object stream does not count, as
+// it has no offset for an update to carry.
+std::string StandaloneObjectText(RecentTables& tables, QPDFObjGen og, DirectTail::Carried* where = nullptr) {
   const std::optional<RecentTables::Entry> entry = tables.Find(og.getObj());
   if (!entry || entry->stream != 0) return "";
   std::string text = tables.ObjectText(og);
@@ -49,7 +50,7 @@ std::string ObjectText(RecentTables& tables, QPDFObjGen og, DirectTail::Carried*
 }
 
 std::optional<TextValue> ReadObject(RecentTables& tables, QPDFObjGen og, DirectTail::Carried* where = nullptr) {
-  const std::string text = ObjectText(tables, og, where);
+  const std::string text = StandaloneObjectText(tables, og, where);
   if (text.empty()) return std::nullopt;
   return ParseObjectText(text);
 }
@@ -165,7 +166,7 @@ std::optional<DirectTail> ReadTail(const std::string& path) {
       const TextValue* contents = value->Find("/Contents");
       if (contents && Target(*contents)) {
         DirectTail::Carried where;
-        const std::string text = ObjectText(tables, *Target(*contents), &where);
+        const std::string text = StandaloneObjectText(tables, *Target(*contents), &where);
         if (std::optional<std::string> bytes = PlainStreamBytes(text)) {
           tail.content = where;
           tail.contentBytes = std::move(*bytes);
