@@ -217,10 +217,7 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
     auto it = tail.infoText.find(keys[i]);
     if (it == tail.infoText.end() || it->second != info[i]) return false;
   }
-  // The lowest node on the last path with room takes the page, through new
-  // nodes down to the pages' height when it is not the lowest.
-  int level = static_cast<int>(tail.path.size()) - 1;
-  while (level >= 0 && tail.path[static_cast<size_t>(level)].kids.size() >= static_cast<size_t>(kPageTreeFanOut)) --level;
+  const int level = NodeTakingPage(tail.path, [](const DirectTail::Node& node) { return node.kids.size(); });
   if (level < 0) return false;  // the tree grows a level: the catalog changes
 
   FileDescriptor file(path, O_RDWR);

@@ -46,16 +46,11 @@ struct TreeNode {
   std::vector<int> kids;
 };
 
-// How many nodes group count pages (or nodes) kPageTreeFanOut to a node: at least one.
-size_t NodesAbove(size_t count) { return std::max<size_t>(1, (count + kPageTreeFanOut - 1) / kPageTreeFanOut); }
-
 // How many nodes a balanced tree over pages pages has.
 size_t TreeSize(size_t pages) {
   size_t total = 0;
-  for (size_t level = NodesAbove(pages);; level = NodesAbove(level)) {
-    total += level;
-    if (level == 1) return total;
-  }
+  for (size_t nodes : BalancedLevels(pages)) total += nodes;
+  return total;
 }
 
 // The page tree laid out balanced over pages whose object numbers are
@@ -64,23 +59,21 @@ size_t TreeSize(size_t pages) {
 // order, and each page's parent goes into pageParents.
 std::vector<TreeNode> LayOutTree(const std::vector<int>& pageNumbers, int first, std::vector<int>& pageParents) {
   std::vector<std::vector<TreeNode>> levels;  // the pages' parents first, the root last
-  for (size_t below = pageNumbers.size(); levels.empty() || below > 1; below = levels.back().size()) {
-    levels.emplace_back(NodesAbove(below));
-  }
+  for (size_t nodes : BalancedLevels(pageNumbers.size())) levels.emplace_back(nodes);
   int next = first;
   for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
     for (TreeNode& node : *level) node.number = next++;
   }
   pageParents.assign(pageNumbers.size(), 0);
   for (size_t i = 0; i < pageNumbers.size(); ++i) {
-    TreeNode& node = levels[0][i / kPageTreeFanOut];
+    TreeNode& node = levels[0][KidsNode(i)];
     node.kids.push_back(pageNumbers[i]);
     ++node.count;
     pageParents[i] = node.number;
   }
   for (size_t l = 1; l < levels.size(); ++l) {
     for (size_t i = 0; i < levels[l - 1].size(); ++i) {
-      TreeNode& node = levels[l][i / kPageTreeFanOut];
+      TreeNode& node = levels[l][KidsNode(i)];
       TreeNode& kid = levels[l - 1][i];
       node.kids.push_back(kid.number);
       node.count += kid.count;
