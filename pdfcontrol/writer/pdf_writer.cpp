@@ -111,9 +111,6 @@ std::string ReadWholeFile(const std::string& path) {
   return std::move(*bytes);
 }
 
-
-const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};
-
 }  // namespace
 
 PDFWriter::PDFWriter() = default;

@@ -31,8 +31,6 @@
 namespace quirepane {
 namespace {
 
-const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};
-
 QPDFObjectHandle Real(double value) { return QPDFObjectHandle::newReal(PdfNumber(value)); }
 
 bool StartsWithHeader(const std::string& path) { return tessa::ReadFileHead(path, 5) == "%PDF-"; }
