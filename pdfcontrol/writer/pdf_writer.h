@@ -1,10 +1,10 @@
 // The PDF-writing component of the control: a new document, or an existing
 // one (read through the PDF model module, see pdf_model.h, where its end
-// alone does not do), pages sized in inches with an image drawn on each (a
-// JPEG or a CCITT page unchanged, a PNG's compressed rows as they are,
-// bitmaps and raw samples stored losslessly), the document information, and
-// a save that never damages the old file. An existing file is extended by an
-// incremental update whenever it can be.
+// alone does not do), pages sized in inches or points with images drawn on
+// them (a JPEG or a CCITT page unchanged, a PNG's compressed rows as they
+// are, bitmaps and raw samples stored losslessly), the document
+// information, and a save that never damages the old file. An existing file
+// is extended by an incremental update whenever it can be.
 #pragma once
 
 #include <array>
