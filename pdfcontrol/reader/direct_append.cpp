@@ -15,7 +15,7 @@
 #include "pdfcontrol/writer/incremental_update.h"
 #include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/writer/page_objects.h"
-#include "pdfcontrol/writer/page_tree.h"
+#include "pdfcontrol/writer/page_tree_shape.h"
 #include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
@@ -25,8 +25,6 @@ namespace quirepane {
 namespace {
 
 using Kind = TextValue::Kind;
-
-constexpr unsigned long long kMaxSectionBytes = 1u << 20;
 
 std::string Ref(QPDFObjGen og) { return PdfRef(og.getObj(), og.getGen()); }
 
@@ -39,14 +37,11 @@ std::optional<QPDFObjGen> Target(const TextValue& value) {
   return QPDFObjGen(static_cast<int>(value.number), value.generation);
 }
 
-// Listings older than this many tables back are listed again by the next
-// update, so that an append never looks far back.
-constexpr int kRelistDepth = 7;
-
 // The text of object og ("og obj" ... "endobj") where the recent tables
-// place it, or "". Only an object of its own counts: one inside an object
-// stream has no offset for an update to carry.
-std::string ObjectText(RecentTables& tables, QPDFObjGen og, DirectTail::Carried* where = nullptr) {
+// place it, or "" unless it stands on its own: unlike
+// RecentTables::ObjectText, one inside an object stream does not count, as
+// it has no offset for an update to carry.
+std::string StandaloneObjectText(RecentTables& tables, QPDFObjGen og, DirectTail::Carried* where = nullptr) {
   const std::optional<RecentTables::Entry> entry = tables.Find(og.getObj());
   if (!entry || entry->stream != 0) return "";
   std::string text = tables.ObjectText(og);
@@ -55,7 +50,7 @@ std::string ObjectText(RecentTables& tables, QPDFObjGen og, DirectTail::Carried*
 }
 
 std::optional<TextValue> ReadObject(RecentTables& tables, QPDFObjGen og, DirectTail::Carried* where = nullptr) {
-  const std::string text = ObjectText(tables, og, where);
+  const std::string text = StandaloneObjectText(tables, og, where);
   if (text.empty()) return std::nullopt;
   return ParseObjectText(text);
 }
@@ -111,13 +106,6 @@ std::optional<DirectTail::Node> AsNode(const TextValue& value, QPDFObjGen og) {
   return node;
 }
 
-bool IsPlainText(const std::string& s) {
-  for (unsigned char c : s) {
-    if (c < 0x20 || c >= 0x7F) return false;
-  }
-  return true;
-}
-
 // The first string of an /ID array written again as the general road
 // writes it: in hexadecimal, small letters. "" when they are not two
 // strings of bytes that road would write so.
@@ -143,7 +131,7 @@ std::optional<DirectTail> ReadTail(const std::string& path) {
   if (head.rfind("%PDF-", 0) != 0) return std::nullopt;
   const bool linearized = head.find("/Linearized") != std::string::npos;
   const std::optional<XrefTail> end = ReadXrefTail(file.get(), tail.fileSize);
-  if (!end || (!linearized && tail.fileSize - end->startxref > kMaxSectionBytes)) return std::nullopt;
+  if (!end || (!linearized && tail.fileSize - end->startxref > kMaxXrefSectionBytes)) return std::nullopt;
   tail.startxref = end->startxref;
   RecentTables tables(file.get(), tail.startxref, tail.fileSize);
   if (!tables.ok()) return std::nullopt;
@@ -178,7 +166,7 @@ std::optional<DirectTail> ReadTail(const std::string& path) {
       const TextValue* contents = value->Find("/Contents");
       if (contents && Target(*contents)) {
         DirectTail::Carried where;
-        const std::string text = ObjectText(tables, *Target(*contents), &where);
+        const std::string text = StandaloneObjectText(tables, *Target(*contents), &where);
         if (std::optional<std::string> bytes = PlainStreamBytes(text)) {
           tail.content = where;
           tail.contentBytes = std::move(*bytes);
@@ -229,10 +217,7 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
     auto it = tail.infoText.find(keys[i]);
     if (it == tail.infoText.end() || it->second != info[i]) return false;
   }
-  // The lowest node on the last path with room takes the page, through new
-  // nodes down to the pages' height when it is not the lowest.
-  int level = static_cast<int>(tail.path.size()) - 1;
-  while (level >= 0 && tail.path[static_cast<size_t>(level)].kids.size() >= static_cast<size_t>(kPageTreeFanOut)) --level;
+  const int level = NodeTakingPage(tail.path, [](const DirectTail::Node& node) { return node.kids.size(); });
   if (level < 0) return false;  // the tree grows a level: the catalog changes
 
   FileDescriptor file(path, O_RDWR);

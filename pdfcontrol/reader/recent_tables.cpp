@@ -13,7 +13,6 @@
 namespace quirepane {
 namespace {
 
-constexpr size_t kMaxTableBytes = 1u << 20;
 constexpr size_t kMaxObjectBytes = 16u << 20;
 
 std::string_view Word(std::string_view text, size_t& p) {
@@ -117,7 +116,7 @@ bool RecentTables::ReadTable(unsigned long long offset, int depth, Table& table)
     trailerAt = text.find("trailer");
     end = trailerAt == std::string::npos ? std::string::npos : text.find("startxref", trailerAt);
     if (end != std::string::npos) break;
-    if (text.size() < chunk || chunk >= kMaxTableBytes) return false;
+    if (text.size() < chunk || chunk >= kMaxXrefSectionBytes) return false;
   }
   const std::string_view section(text.data(), trailerAt);
   size_t p = 0;
@@ -150,7 +149,7 @@ bool RecentTables::ReadTable(unsigned long long offset, int depth, Table& table)
 }
 
 bool RecentTables::ReadStreamTable(unsigned long long offset, int depth, Table& table) const {
-  const std::optional<StreamObject> stream = ReadStreamObject(fd_, offset, fileSize_, kMaxTableBytes);
+  const std::optional<StreamObject> stream = ReadStreamObject(fd_, offset, fileSize_, kMaxXrefSectionBytes);
   const std::optional<TextValue> dict = stream ? ParseObjectText(stream->dictionary) : std::nullopt;
   if (!dict || !dict->Is(TextValue::Kind::Dictionary)) return false;
   const TextValue* type = dict->Find("/Type");

@@ -21,6 +21,21 @@ namespace quirepane {
 // Most tables looked through, the newest included.
 constexpr int kRecentTables = 16;
 
+// How far back the catalog and the document information may be listed
+// before an update lists them again. The update through the document model
+// lists them in every update; a page added without the model lists them
+// again once the newest listing is this many tables back. Kept well below
+// kRecentTables, so that updates other programs append in between (which
+// list neither) still leave both within reach of the next append.
+constexpr int kRelistDepth = 7;
+static_assert(kRelistDepth < kRecentTables);
+
+// Most bytes a cross-reference section (a table with its trailer, or a
+// stream) is read to; a longer one is not read here, and a file whose
+// newest section starts further than this from its end takes no page
+// without the document model.
+constexpr unsigned long long kMaxXrefSectionBytes = 1u << 20;
+
 class RecentTables {
  public:
   struct Entry {

@@ -15,7 +15,7 @@
 #include "pdfcontrol/files/file_descriptor.h"
 #include "pdfcontrol/writer/incremental_update.h"
 #include "pdfcontrol/writer/object_text.h"
-#include "pdfcontrol/writer/page_tree.h"
+#include "pdfcontrol/writer/page_tree_shape.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
 

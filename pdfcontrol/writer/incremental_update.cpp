@@ -21,8 +21,6 @@
 namespace quirepane {
 namespace {
 
-bool IsDelimiter(char c) { return c == '/' || c == '[' || c == ']' || c == '<' || c == '>' || c == '(' || c == ')'; }
-
 // Consecutive runs of object numbers: (first, count).
 std::vector<std::pair<int, int>> Runs(const std::vector<int>& numbers) {
   std::vector<std::pair<int, int>> runs;
@@ -56,8 +54,8 @@ std::string Compact(const std::string& text) {
       continue;
     }
     if (c == ' ') {
-      const bool afterDelimiter = !out.empty() && IsDelimiter(out.back()) && out.back() != '/';
-      const bool beforeDelimiter = i + 1 < text.size() && IsDelimiter(text[i + 1]);
+      const bool afterDelimiter = !out.empty() && IsPdfDelimiter(out.back()) && out.back() != '/';
+      const bool beforeDelimiter = i + 1 < text.size() && IsPdfDelimiter(text[i + 1]);
       if (afterDelimiter || beforeDelimiter) continue;
     }
     out += c;

@@ -15,6 +15,7 @@
 #include "pdfcontrol/files/replacement_file.h"
 #include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/writer/incremental_update.h"
+#include "pdfcontrol/writer/page_tree_shape.h"
 #include "platform/text_file.h"
 
 namespace quirepane {
@@ -45,43 +46,34 @@ struct TreeNode {
   std::vector<int> kids;
 };
 
-constexpr size_t kFanOut = 16;
-
-// How many nodes group count pages (or nodes) kFanOut to a node: at least one.
-size_t NodesAbove(size_t count) { return std::max<size_t>(1, (count + kFanOut - 1) / kFanOut); }
-
 // How many nodes a balanced tree over pages pages has.
 size_t TreeSize(size_t pages) {
   size_t total = 0;
-  for (size_t level = NodesAbove(pages);; level = NodesAbove(level)) {
-    total += level;
-    if (level == 1) return total;
-  }
+  for (size_t nodes : BalancedLevels(pages)) total += nodes;
+  return total;
 }
 
 // The page tree laid out balanced over pages whose object numbers are
-// pageNumbers: pages grouped kFanOut to a node, nodes likewise, up to one
+// pageNumbers: pages grouped kPageTreeFanOut to a node, nodes likewise, up to one
 // root. Nodes are numbered from first, root first; they come back in that
 // order, and each page's parent goes into pageParents.
 std::vector<TreeNode> LayOutTree(const std::vector<int>& pageNumbers, int first, std::vector<int>& pageParents) {
   std::vector<std::vector<TreeNode>> levels;  // the pages' parents first, the root last
-  for (size_t below = pageNumbers.size(); levels.empty() || below > 1; below = levels.back().size()) {
-    levels.emplace_back(NodesAbove(below));
-  }
+  for (size_t nodes : BalancedLevels(pageNumbers.size())) levels.emplace_back(nodes);
   int next = first;
   for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
     for (TreeNode& node : *level) node.number = next++;
   }
   pageParents.assign(pageNumbers.size(), 0);
   for (size_t i = 0; i < pageNumbers.size(); ++i) {
-    TreeNode& node = levels[0][i / kFanOut];
+    TreeNode& node = levels[0][KidsNode(i)];
     node.kids.push_back(pageNumbers[i]);
     ++node.count;
     pageParents[i] = node.number;
   }
   for (size_t l = 1; l < levels.size(); ++l) {
     for (size_t i = 0; i < levels[l - 1].size(); ++i) {
-      TreeNode& node = levels[l][i / kFanOut];
+      TreeNode& node = levels[l][KidsNode(i)];
       TreeNode& kid = levels[l - 1][i];
       node.kids.push_back(kid.number);
       node.count += kid.count;
@@ -98,9 +90,7 @@ std::vector<TreeNode> LayOutTree(const std::vector<int>& pageNumbers, int first,
 }  // namespace
 
 std::string InfoString(const std::string& utf8) {
-  bool plain = true;
-  for (unsigned char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
-  if (plain) {
+  if (IsPlainText(utf8)) {
     std::string text = "(";
     for (char c : utf8) {
       if (c == '(' || c == ')' || c == '\\') text += '\\';

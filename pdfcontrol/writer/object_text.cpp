@@ -9,10 +9,6 @@ namespace {
 
 constexpr int kMaxNesting = 32;
 
-bool IsDelimiter(char c) {
-  return c == '/' || c == '[' || c == ']' || c == '<' || c == '>' || c == '(' || c == ')' || c == '{' || c == '}' ||
-         c == '%';
-}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -41,7 +37,7 @@ class Reader {
   std::string_view PeekWord() {
     SkipSpace();
     size_t q = p_;
-    while (q < s_.size() && !IsPdfWhiteSpace(s_[q]) && !IsDelimiter(s_[q])) ++q;
+    while (q < s_.size() && !IsPdfWhiteSpace(s_[q]) && !IsPdfDelimiter(s_[q])) ++q;
     return s_.substr(p_, q - p_);
   }
 
@@ -122,7 +118,7 @@ class Reader {
 
   bool Name(TextValue& out) {
     const size_t start = p_++;
-    while (p_ < s_.size() && !IsPdfWhiteSpace(s_[p_]) && !IsDelimiter(s_[p_])) ++p_;
+    while (p_ < s_.size() && !IsPdfWhiteSpace(s_[p_]) && !IsPdfDelimiter(s_[p_])) ++p_;
     out.kind = TextValue::Kind::Name;
     out.text = std::string(s_.substr(start, p_ - start));
     return true;

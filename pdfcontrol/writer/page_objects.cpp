@@ -35,6 +35,13 @@ std::string FileIdentifier() {
   return id;
 }
 
+bool IsPlainText(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
 std::string PdfHexString(const std::string& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "<";

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quirepane {
@@ -44,6 +45,10 @@ std::string PdfNumber(double value);
 // changes. The first byte is never plain text, so it is written in
 // hexadecimal.
 std::string FileIdentifier();
+
+// True when every byte of text is printable ASCII (space to tilde): such a
+// text is written as a literal string, any other in hexadecimal.
+bool IsPlainText(std::string_view text);
 
 // A string of bytes in hexadecimal, small letters: "<0aff>".
 std::string PdfHexString(const std::string& bytes);

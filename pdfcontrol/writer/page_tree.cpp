@@ -70,8 +70,7 @@ QPDFObjectHandle PageTreeAppender::NewNode(QPDFObjectHandle parent) {
 }
 
 void PageTreeAppender::Append(QPDFObjectHandle page) {
-  int level = static_cast<int>(path_.size()) - 1;
-  while (level >= 0 && KidCount(path_[static_cast<size_t>(level)]) >= kPageTreeFanOut) --level;
+  int level = NodeTakingPage(path_, KidCount);
   if (level < 0) {
     // Every node on the path is full: a new root above the old one.
     QPDFObjectHandle oldRoot = path_.front();
@@ -126,24 +125,20 @@ void RebalancePageTree(QPDF& pdf) {
     catalog.replaceKey("/Pages", root);
   }
 
+  // Every level but the root's is made of new nodes, bottom up.
+  const std::vector<size_t> sizes = BalancedLevels(pages.size());
   std::vector<QPDFObjectHandle> level = pages;
   std::vector<long long> counts(pages.size(), 1);
-  while (level.size() > static_cast<size_t>(kPageTreeFanOut)) {
+  for (size_t l = 0; l + 1 < sizes.size(); ++l) {
     std::vector<QPDFObjectHandle> up;
-    std::vector<long long> upCounts;
-    for (size_t first = 0; first < level.size(); first += kPageTreeFanOut) {
-      QPDFObjectHandle node = pdf.makeIndirectObject(PagesDictionary());
-      QPDFObjectHandle kids = node.getKey("/Kids");
-      long long count = 0;
-      for (size_t i = first; i < level.size() && i < first + kPageTreeFanOut; ++i) {
-        level[i].replaceKey("/Parent", node);
-        kids.appendItem(level[i]);
-        count += counts[i];
-      }
-      node.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
-      up.push_back(node);
-      upCounts.push_back(count);
+    for (size_t n = 0; n < sizes[l]; ++n) up.push_back(pdf.makeIndirectObject(PagesDictionary()));
+    std::vector<long long> upCounts(up.size(), 0);
+    for (size_t i = 0; i < level.size(); ++i) {
+      level[i].replaceKey("/Parent", up[KidsNode(i)]);
+      up[KidsNode(i)].getKey("/Kids").appendItem(level[i]);
+      upCounts[KidsNode(i)] += counts[i];
     }
+    for (size_t n = 0; n < up.size(); ++n) up[n].replaceKey("/Count", QPDFObjectHandle::newInteger(upCounts[n]));
     level = std::move(up);
     counts = std::move(upCounts);
   }

@@ -9,13 +9,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdfcontrol/writer/page_tree_shape.h"
+
 namespace quirepane {
-
-// Most kids a node made here is given; a node with this many takes no more.
-constexpr int kPageTreeFanOut = 16;
-
-// Deepest path followed down a tree; a deeper one counts as damaged.
-constexpr int kPageTreeMaxDepth = 64;
 
 class PageTreeAppender {
  public:

@@ -16,6 +16,10 @@
 
 namespace quirepane {
 
+// The document information's keys by index, as PDFWriter::SetDocInfo
+// counts them (0 names none); every road writes them so.
+inline constexpr const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};
+
 // An image for the model: its entries, and its encoded bytes, which the
 // model takes (moves out) the first time it writes the image.
 struct ModelImage {

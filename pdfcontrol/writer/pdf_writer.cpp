@@ -2,7 +2,8 @@
 // Save, so that a document opened for appending is touched in few places:
 // the new image, content stream and page, the path of the page tree that
 // takes the page, and the document information when its values change.
-// Those are what an incremental update writes.
+// Those are what an incremental update writes. Which road a save takes is
+// decided in one place, ChooseSaveRoad, first below.
 #include "pdfcontrol/writer/pdf_writer.h"
 
 #include <algorithm>
@@ -28,6 +29,47 @@
 #include "platform/text_file.h"
 
 namespace quirepane {
+namespace {
+
+// Which road a save takes, and why. Save follows it; the one way back is
+// from the direct road to the model, when that road declines the page.
+//
+// NewFile: a document started here and not yet saved. There is nothing old
+//   to keep, so it is written whole without the document model
+//   (new_document.h), its page tree laid out balanced.
+// Direct: a document whose end the direct reader vouched for when it was
+//   opened (direct_append.h), saved back to its own file, with one page
+//   showing one image whose dictionary that road writes as the model
+//   would. One update written from the text at the file's end: an append
+//   to a long file costs what one to a short file does. AppendPageDirect
+//   still declines a page it cannot add exactly as the model would (the
+//   information changes, the tree must grow a level, the file changed since
+//   it was read); the model takes that page.
+// ModelUpdate: any other document saved back to its own file when an update
+//   can follow its old bytes, through the PDF model module (pdf_model.h).
+//   That module reads a snapshot of the file's end when it holds what an
+//   append needs (tail_snapshot.h), else the whole file.
+// ModelWhole: the rest, written whole beside the destination and renamed
+//   into place; never a document read from a snapshot, which holds only a
+//   few of the file's objects.
+enum class SaveRoad { NewFile, Direct, ModelUpdate, ModelWhole };
+
+struct SaveFacts {
+  bool newDocument = false;          // started by NewDocument and not yet saved
+  bool openedByEnd = false;          // read through its end alone, not by the model
+  bool sameFile = false;             // saved back to the file it was opened from
+  bool directImage = false;          // one page, one image the direct road writes as the model would
+  bool incrementalPossible = false;  // an update may follow the file's old bytes
+};
+
+SaveRoad ChooseSaveRoad(const SaveFacts& facts) {
+  if (facts.newDocument) return SaveRoad::NewFile;
+  if (facts.openedByEnd && facts.sameFile && facts.directImage) return SaveRoad::Direct;
+  if (facts.sameFile && facts.incrementalPossible) return SaveRoad::ModelUpdate;
+  return SaveRoad::ModelWhole;
+}
+
+}  // namespace
 
 struct PDFWriter::Image {
   long width = 0, height = 0;
@@ -68,9 +110,6 @@ std::string ReadWholeFile(const std::string& path) {
   if (!bytes) throw PdfWriterError(error);
   return std::move(*bytes);
 }
-
-
-const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};
 
 }  // namespace
 
@@ -348,19 +387,18 @@ void PDFWriter::SaveModel(const std::string& path, bool incremental) {
   model_->Save(path, incremental, pages_, images, info_);
 }
 
-bool PDFWriter::SaveDirect(const std::string& path) {
-  if (pages_.size() != 1 || pages_.front().draws.size() != 1) return false;
-  const Page& page = pages_.front();
-  const Image& image = *images_[page.draws.front().image];
-  if (image.colorSpace.front() != '/') return false;
+std::optional<ImageObject> PDFWriter::DirectImage() const {
+  if (pages_.size() != 1 || pages_.front().draws.size() != 1) return std::nullopt;
+  const Image& image = *images_[pages_.front().draws.front().image];
+  if (image.colorSpace.front() != '/') return std::nullopt;
   ImageObject object = image.AsObject();
   // Keys in order, as the general road writes them.
   if (!image.decodeParms.empty()) {
     const std::optional<std::string> sorted = SortedDictionaryText(image.decodeParms);
-    if (!sorted) return false;  // the document model writes it
+    if (!sorted) return std::nullopt;  // the document model writes it
     object.decodeParms = *sorted;
   }
-  return AppendPageDirect(*direct_, path, page, object, info_, kInfoKeys);
+  return object;
 }
 
 void PDFWriter::WriteNew(const std::string& path) {
@@ -385,7 +423,7 @@ long PDFWriter::Save(const std::string& path) {
   try {
     if (!IsOpen()) throw PdfWriterError("No document is open");
     SettleEncoding();
-    if (newDocument_) {
+    if (ChooseSaveRoad({.newDocument = newDocument_}) == SaveRoad::NewFile) {
       WriteNew(path);
       // The document now lives in that file: pages added later go there.
       newDocument_ = false;
@@ -398,19 +436,27 @@ long PDFWriter::Save(const std::string& path) {
     if (!savedPath_.empty()) ReopenSaved();
     std::error_code ec;
     const bool sameFile = !openedPath_.empty() && std::filesystem::equivalent(openedPath_, path, ec);
+    auto road = [&] {
+      const bool byEnd = direct_ && !model_;
+      return ChooseSaveRoad({.openedByEnd = byEnd,
+                             .sameFile = sameFile,
+                             .directImage = byEnd && DirectImage().has_value(),
+                             .incrementalPossible = incrementalPossible_});
+    };
+    if (road() == SaveRoad::Direct && AppendPageDirect(*direct_, path, pages_.front(), *DirectImage(), info_, kInfoKeys)) {
+      pages_.clear();
+      return 1;
+    }
     if (direct_ && !model_) {
-      if (sameFile && SaveDirect(path)) {
-        pages_.clear();
-        return 1;
-      }
-      // This page needs the document model after all.
+      // The direct road declined the page, or was not the road: the
+      // document model reads the file now.
       std::vector<Page> pages = std::move(pages_);
       const std::string opened = openedPath_;
       direct_.reset();
       if (OpenWithModel(opened) == 0) throw PdfWriterError(error_);
       pages_ = std::move(pages);
     }
-    const bool incremental = sameFile && incrementalPossible_;
+    const bool incremental = road() == SaveRoad::ModelUpdate;
     // A snapshot holds only a few objects of the file: never write it whole.
     if (!incremental && model_->FromSnapshot()) throw PdfWriterError("The document can only be saved back to " + openedPath_);
     SaveModel(path, incremental);

@@ -1,9 +1,10 @@
 // The PDF-writing component of the control: a new document, or an existing
 // one (read through the PDF model module, see pdf_model.h, where its end
-// alone does not do), pages sized in inches, a JPEG (unchanged) or decoded
-// samples (lossless) drawn on them, the
-// document information, and a save that never damages the old file. An
-// existing file is extended by an incremental update whenever it can be.
+// alone does not do), pages sized in inches or points with images drawn on
+// them (a JPEG or a CCITT page unchanged, a PNG's compressed rows as they
+// are, bitmaps and raw samples stored losslessly), the document
+// information, and a save that never damages the old file. An existing file
+// is extended by an incremental update whenever it can be.
 #pragma once
 
 #include <array>
@@ -160,7 +161,9 @@ class PDFWriter {
   // keeping them.
   void ReopenSaved();
   long OpenWithModel(const std::string& path);
-  bool SaveDirect(const std::string& path);
+  // The page's image as the direct road writes it, when the pages to save
+  // are one page showing one image that road can write; nullopt else.
+  std::optional<ImageObject> DirectImage() const;
   void SaveModel(const std::string& path, bool incremental);
   void WriteNew(const std::string& path);
 

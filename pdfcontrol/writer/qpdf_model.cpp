@@ -31,8 +31,6 @@
 namespace quirepane {
 namespace {
 
-const char* kInfoKeys[7] = {"", "/Author", "/Title", "/Subject", "/Keywords", "/Creator", "/Producer"};
-
 QPDFObjectHandle Real(double value) { return QPDFObjectHandle::newReal(PdfNumber(value)); }
 
 bool StartsWithHeader(const std::string& path) { return tessa::ReadFileHead(path, 5) == "%PDF-"; }
@@ -86,9 +84,8 @@ void QpdfModel::BuildObjects(const std::vector<PageLayout>& pages, std::vector<M
                              const std::array<std::string, 7>& infoTexts, std::vector<QPDFObjGen>& touched,
                              std::vector<QPDFObjGen>& carried) {
   auto touch = [&touched](const QPDFObjectHandle& object) { touched.push_back(object.getObjGen()); };
-  // The catalog and the document information are listed in every update,
-  // so that the next append finds everything it needs in the last
-  // cross-reference section; they are written again only when they change.
+  // The catalog and the document information are listed in every update
+  // (see kRelistDepth in recent_tables.h); they are written again only when they change.
   carried.push_back(pdf_->getRoot().getObjGen());
   PageTreeAppender tree(*pdf_);
 
