@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "pdfcontrol/coding/ccitt_scan.h"
 #include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/files/temp_work_file.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
@@ -135,7 +136,10 @@ std::optional<CcittPage> ReadCcittPage(TIFF* tif, std::string* damage) {
   std::optional<std::string> data;
   if (why.empty() && TIFFNumberOfStrips(tif) == 1 && !(options & GROUP3OPT_UNCOMPRESSED)) {
     data = RawStrip(tif);
-    if (data) why = CodedPageDamage(tif);
+    const FaxCoding coding = compression == COMPRESSION_CCITTFAX4      ? FaxCoding::kGroup4
+                             : (options & GROUP3OPT_2DENCODING) ? FaxCoding::kGroup3TwoD
+                                                                : FaxCoding::kGroup3OneD;
+    if (data) why = FaxCodingDamage(*data, width, height, coding);
     if (compression == COMPRESSION_CCITTFAX4) {
       parms = "/K -1";
     } else {
@@ -145,6 +149,8 @@ std::optional<CcittPage> ReadCcittPage(TIFF* tif, std::string* damage) {
       // carry take them for the rows' own codes.
       if (data && StartsWithEndOfLine(*data)) parms += " /EndOfLine true";
     }
+    result.compression = compression;
+    result.group3Options = options;
   } else if (why.empty()) {
     data = RecodedG4(tif, width, height, photometric, why);
     parms = "/K -1";

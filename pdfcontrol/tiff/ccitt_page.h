@@ -3,6 +3,7 @@
 // unpacked and stored again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ struct CcittPage {
   std::string data;         // the coded bytes, most significant bit first
   std::string decodeParms;  // the filter's /DecodeParms in PDF syntax
   bool inverted = false;    // the page's 0 bits are black: draw with /Decode [1 0]
+  uint16_t compression = 4;    // how data is coded, as a TIFF states it: 3 Group 3, 4 Group 4
+  uint32_t group3Options = 0;  // for Group 3, the TIFF's options (2-D rows, fill bits)
 };
 
 // The page an open TIFF stands at when it is a 1-bit Group 3 or Group 4

@@ -61,8 +61,8 @@ std::string JpegRefusal(const std::string& jpegBytes) {
   const std::optional<JpegInfo> info = ReadJpegInfo(jpegBytes);
   const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
   if (std::string refusal = CodedPageRefusal(size, jpegBytes.size()); !refusal.empty()) return refusal;
-  if (std::string damage = JpegStructureDamage(jpegBytes); !damage.empty()) return DamagedDataText(damage);
-  return JpegScansIntact(jpegBytes) ? "" : DamagedDataText("a scan holds bytes out of place");
+  const std::string damage = JpegDataDamage(jpegBytes);
+  return damage.empty() ? "" : DamagedDataText(damage);
 }
 
 // The format code of the file at path from its content (see

@@ -102,5 +102,18 @@ TEST_F(DamagedPages, FaxPagesOfAnySizeAndRunLengthBitmapsGoIn) {
   }
 }
 
+// A fax page cut out of its file goes into the PDF as coded, not decoded
+// and stored again.
+TEST_F(DamagedPages, AFaxPageCutOutGoesInAsCoded) {
+  const std::string fax = dir_.file("fax.tif"), pdf = dir_.file("out.pdf");
+  WriteFaxTiff(fax, 3, 1700, 2200);
+  const test::ChildResult r = Run({"/S", fax, "/T", pdf, "/W", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const test::PdfReport report = test::InspectPdf(pdf);
+  EXPECT_TRUE(report.checkPassed);
+  ASSERT_EQ(report.images.size(), 1u);
+  EXPECT_EQ(report.images[0].encoding, "ccitt");
+}
+
 }  // namespace
 }  // namespace tessa
