@@ -34,9 +34,4 @@ std::optional<CcittPage> ReadCcittPage(tiff* tif, std::string* damage = nullptr)
 // for a file that is no TIFF.
 std::optional<CcittPage> ReadCcittPage(const std::string& path, int page, std::string* damage = nullptr);
 
-// Decodes the page an open TIFF stands at once, row by row in one row's
-// memory, to check a page that goes into a PDF as its file codes it; what
-// its decoder reported, "" when it decoded cleanly.
-std::string CodedPageDamage(tiff* tif);
-
 }  // namespace quirepane
