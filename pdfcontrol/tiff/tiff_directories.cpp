@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "pdfcontrol/files/mapped_file.h"
 #include "pdfcontrol/tiff/tiff_page_chain.h"
 
 namespace quirepane {
@@ -53,6 +54,11 @@ uint32_t TiffDirectories::Tag(int page, uint16_t tag, uint32_t fallback) const {
 uint32_t TiffDirectories::Values(int page, uint16_t tag) const {
   const std::optional<uint64_t> entry = Entry(page, tag);
   return entry ? U32(*entry + 4) : 0;
+}
+
+int TiffPageCount(const std::string& path) {
+  const MappedFile map(path);
+  return TiffDirectories(map.bytes()).Count();
 }
 
 }  // namespace quirepane

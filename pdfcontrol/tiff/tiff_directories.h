@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "pdfcontrol/quirepane_api.h"
 
 namespace quirepane {
 
@@ -39,5 +42,9 @@ class TiffDirectories {
   bool little_ = true;
   std::vector<uint32_t> directories_;  // file offset of each page's directory
 };
+
+// The pages of the TIFF file at path as the class above counts them; 0 for
+// a file that is no TIFF or cannot be read.
+QUIREPANE_API int TiffPageCount(const std::string& path);
 
 }  // namespace quirepane
