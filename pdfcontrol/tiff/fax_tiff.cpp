@@ -8,7 +8,7 @@ namespace quirepane {
 namespace {
 
 enum : uint16_t {
-  kSubfileType = 254, kWidth = 256, kHeight = 257, kBitsPerSample = 258, kCompression = 259, kPhotometric = 262,
+  kWidth = 256, kHeight = 257, kBitsPerSample = 258, kCompression = 259, kPhotometric = 262,
   kFillOrder = 266, kStripOffsets = 273, kSamplesPerPixel = 277, kRowsPerStrip = 278, kStripByteCounts = 279,
   kGroup3Options = 292, kGroup4Options = 293, kTileWidth = 322, kSubIfds = 330,
 };
@@ -35,7 +35,7 @@ bool FaxTiff::PageUsable(int page) const {
   const uint32_t options = d.Tag(page, compression == 3 ? kGroup3Options : kGroup4Options, 0);
   if ((compression != 3 && compression != 4) || d.Tag(page, kBitsPerSample, 1) != 1 ||
       d.Tag(page, kSamplesPerPixel, 1) != 1 || photometric > 1 || d.Tag(page, kWidth, 0) == 0 || height == 0 ||
-      d.Tag(page, kFillOrder, 1) > 2 || d.Tag(page, kSubfileType, 0) != 0 || d.Entry(page, kTileWidth) ||
+      d.Tag(page, kFillOrder, 1) > 2 || d.Entry(page, kTileWidth) ||
       d.Entry(page, kSubIfds) || (options & kUncompressedRows) || d.Tag(page, kRowsPerStrip, kAbsent) < height) {
     return false;
   }

@@ -18,7 +18,7 @@ class FaxTiff {
 
   // True when the file is a TIFF of one page or more, each 1-bit, Group 3
   // or Group 4 coded in one strip that lies inside the file, with no tile,
-  // sub-image or uncompressed-mode codes; the decoding process reads any
+  // sub-images or uncompressed-mode codes; the decoding process reads any
   // other.
   bool Usable() const { return usable_; }
   int Count() const { return directories_.Count(); }
