@@ -61,51 +61,64 @@ const Table& Modes() {
   return table;
 }
 
+// The bits of the data, read through a 64-bit window.
 class BitReader {
  public:
   explicit BitReader(std::string_view data) : data_(data), total_(static_cast<uint64_t>(data.size()) * 8) {}
 
   // The next kPeekBits bits, zeros past the end.
-  uint32_t Peek() const {
-    uint32_t window = 0;
-    const uint64_t byte = at_ / 8;
-    for (uint64_t i = 0; i < 3; ++i) {
-      window <<= 8;
-      if (byte + i < data_.size()) window |= static_cast<unsigned char>(data_[byte + i]);
-    }
-    return (window >> (24 - kPeekBits - at_ % 8)) & ((1u << kPeekBits) - 1);
+  uint32_t Peek() {
+    if (held_ < kPeekBits) Fill();
+    return static_cast<uint32_t>(window_ >> (64 - kPeekBits));
   }
   bool Bit() {
-    const bool one = at_ < total_ && (static_cast<unsigned char>(data_[at_ / 8]) >> (7 - at_ % 8) & 1);
-    ++at_;
+    const bool one = Peek() >> (kPeekBits - 1);
+    Skip(1);
     return one;
   }
-  void Skip(int bits) { at_ += static_cast<uint64_t>(bits); }
+  // Passes bits already peeked at.
+  void Skip(int bits) {
+    window_ <<= bits;
+    held_ -= bits;
+    at_ += static_cast<uint64_t>(bits);
+  }
   bool PastEnd() const { return at_ > total_; }
 
   // Takes an end-of-line code (eleven zeros or more, then a one) when one
   // comes next; false, taking nothing, when none does.
   bool EndOfLine() {
+    BitReader ahead = *this;
     uint64_t zeros = 0;
-    while (at_ + zeros < total_ && !(static_cast<unsigned char>(data_[(at_ + zeros) / 8]) >> (7 - (at_ + zeros) % 8) & 1)) ++zeros;
-    if (zeros < 11 || at_ + zeros >= total_) return false;
-    at_ += zeros + 1;
+    while (ahead.at_ < total_ && !ahead.Bit()) ++zeros;
+    if (zeros < 11 || ahead.PastEnd() || ahead.at_ == at_ + zeros) return false;
+    *this = ahead;
     return true;
   }
 
  private:
+  void Fill() {
+    while (held_ <= 56) {
+      const uint64_t byte = next_ < data_.size() ? static_cast<unsigned char>(data_[next_]) : 0;
+      ++next_;
+      window_ |= byte << (56 - held_);
+      held_ += 8;
+    }
+  }
+
   std::string_view data_;
   uint64_t total_;
-  uint64_t at_ = 0;
+  uint64_t at_ = 0;     // bits taken
+  size_t next_ = 0;     // the next byte to bring into the window
+  uint64_t window_ = 0; // the next held_ bits, most significant first
+  int held_ = 0;
 };
 
 // Why a row cannot be read, by its number from 1.
 std::string RowDamage(uint32_t row, const char* what) { return std::string(what) + " in fax row " + std::to_string(row + 1); }
 
-// One run of the given colour; -1 for a code that is none, or for runs past
+// One run, its codes looked up in table; -1 for a code that is none, or for runs past
 // most.
-int64_t Run(BitReader& bits, bool black, int64_t most) {
-  const Table& table = black ? BlackRuns() : WhiteRuns();
+int64_t Run(BitReader& bits, const Table& table, int64_t most) {
   int64_t run = 0;
   for (;;) {
     const Entry entry = table[bits.Peek()];
@@ -126,7 +139,7 @@ class FaxRows {
     int64_t a0 = 0;
     bool black = false;
     while (a0 < width_) {
-      const int64_t run = Run(bits_, black, width_ - a0);
+      const int64_t run = Run(bits_, black ? black_ : white_, width_ - a0);
       if (run < 0) return RowDamage(row, "a broken code or runs past the width");
       a0 += run;
       row_.push_back(a0);
@@ -146,15 +159,15 @@ class FaxRows {
       // changes at even places turn black.
       const size_t b1At = next + ((next & 1) != (black ? 1u : 0u) ? 1 : 0);
       const int64_t b1 = above_[b1At], b2 = above_[b1At + 1];
-      const Entry mode = Modes()[bits_.Peek()];
+      const Entry mode = modes_[bits_.Peek()];
       if (mode.value < 0) return RowDamage(row, "a broken code or an early end of line");
       bits_.Skip(mode.length);
       const int64_t from = std::max<int64_t>(a0, 0);
       if (mode.value == kModePass) {
         a0 = b2;
       } else if (mode.value == kModeHorizontal) {
-        const int64_t first = Run(bits_, black, width_ - from);
-        const int64_t second = first < 0 ? -1 : Run(bits_, !black, width_ - from - first);
+        const int64_t first = Run(bits_, black ? black_ : white_, width_ - from);
+        const int64_t second = first < 0 ? -1 : Run(bits_, black ? white_ : black_, width_ - from - first);
         if (second < 0) return RowDamage(row, "a broken code or runs past the width");
         row_.push_back(from + first);
         row_.push_back(from + first + second);
@@ -183,6 +196,7 @@ class FaxRows {
 
   BitReader bits_;
   int64_t width_;
+  const Table &white_ = WhiteRuns(), &black_ = BlackRuns(), &modes_ = Modes();
   std::vector<int64_t> above_, row_;  // the places where a row changes colour, then three of width
 };
 
