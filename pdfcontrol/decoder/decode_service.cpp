@@ -16,7 +16,6 @@
 #include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/image/gif_frames.h"
 #include "pdfcontrol/image/image_engine.h"
-#include "pdfcontrol/image/jpeg_header.h"
 #include "pdfcontrol/image/stored_resolution.h"
 #include "pdfcontrol/tiff/ccitt_page.h"
 #include "pdfcontrol/tiff/fax_frame.h"
@@ -255,7 +254,7 @@ DecodeAnswer DecodeTiffPage(const std::string& path, int i) {
   std::string damage;
   std::optional<CcittPage> fax = ReadCcittPage(tif, &damage);
   std::optional<TiffJpegPage> dct = fax || !damage.empty() ? std::nullopt : ReadTiffJpegPage(tif);
-  if (dct && !(damage = JpegDataDamage(dct->data)).empty()) damage = DamagedDataText(damage);
+  if (dct) damage = JpegPageDamage(tif);
   const std::string page = "page " + std::to_string(i + 1) + ": ";
   if (!damage.empty()) return Refused(page + damage);
   DecodeAnswer answer;

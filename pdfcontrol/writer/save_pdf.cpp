@@ -24,7 +24,7 @@
 #include "pdfcontrol/property_store.h"
 #include "pdfcontrol/quirepane.h"
 #include "pdfcontrol/tiff/ccitt_page.h"
-#include "pdfcontrol/tiff/fax_tiff.h"
+#include "pdfcontrol/tiff/coded_tiff.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_chain.h"
 #include "pdfcontrol/version.h"
@@ -190,10 +190,10 @@ long clsSavePDF::ConvertToPDF() {
 
   // Every page of a TIFF, also of a one-page file, is decoded page by page.
   if (tiff) {
-    // A file of fax pages, each in one strip, is read here, without the
+    // A file of pages that all go in as coded is read here, without the
     // decoding process.
-    const FaxTiff fax(source);
-    if (fax.Usable()) return ConvertMultipageTIFF(source, destination, fax.Count(), &fax);
+    const CodedTiff coded(source);
+    if (coded.Usable()) return ConvertMultipageTIFF(source, destination, coded.Count(), &coded);
     const DecodeAnswer count = AskDecoder(DecodeRequestType::kTiffPageCount, source);
     if (count.status != DecodeAnswer::Status::kOk) return RefuseImage(source, count);
     if (count.number > 0) return ConvertMultipageTIFF(source, destination, static_cast<int>(count.number));
@@ -304,7 +304,7 @@ long clsSavePDF::ConvertGifFrames(const std::string& source, const std::string& 
 }
 
 long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count,
-                                      const FaxTiff* fax) {
+                                      const CodedTiff* coded) {
   // A page that cannot be read makes a one-page file an unreadable image.
   const long unreadable = count > 1 ? kFailure : kInvalidImageType;
   PDFWriter writer;
@@ -319,7 +319,7 @@ long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::stri
     // Fax- and JPEG-coded pages come back as they are coded, large pages of
     // plain samples encoded, 16-bit pages with all their bits, the rest as
     // the bitmap they decode to.
-    DecodeAnswer answer = fax ? fax->Page(i) : AskDecoder(DecodeRequestType::kTiffPage, source, i);
+    DecodeAnswer answer = coded ? coded->Page(i) : AskDecoder(DecodeRequestType::kTiffPage, source, i);
     if (answer.status == DecodeAnswer::Status::kUnreadable) {
       error_ = "Page " + std::to_string(i + 1) + " of " + source + " cannot be read";
       return unreadable;

@@ -1,8 +1,9 @@
-// A TIFF all of whose pages are fax-coded, each in one strip, read by the
-// program itself, without a TIFF library: its pages go into a PDF as coded
-// without the decoding process.
+// A TIFF all of whose pages go into a PDF as they are coded and can be
+// checked without decoding (Group 3 or 4 in one strip), read by the program
+// itself, without a TIFF library or the decoding process.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pdfcontrol/files/mapped_file.h"
@@ -11,15 +12,15 @@
 
 namespace quirepane {
 
-class FaxTiff {
+class CodedTiff {
  public:
   // Maps the file at path and reads its pages' tags.
-  explicit FaxTiff(const std::string& path);
+  explicit CodedTiff(const std::string& path);
 
   // True when the file is a TIFF of one page or more, each 1-bit, Group 3
-  // or Group 4 coded in one strip that lies inside the file, with no tile,
-  // sub-images or uncompressed-mode codes; the decoding process reads any
-  // other.
+  // or Group 4 coded, with no uncompressed-mode codes, in one strip inside
+  // the file, with no tiles or sub-images. The decoding process reads any
+  // other (JPEG pages among them: only decoding finds damage in a scan).
   bool Usable() const { return usable_; }
   int Count() const { return directories_.Count(); }
 
@@ -29,7 +30,9 @@ class FaxTiff {
   DecodeAnswer Page(int page) const;
 
  private:
-  bool PageUsable(int page) const;
+  bool FaxUsable(int page) const;
+  // The page's one strip, when it lies inside the file.
+  std::optional<std::string_view> Strip(int page) const;
 
   MappedFile map_;
   TiffDirectories directories_;
