@@ -1,6 +1,8 @@
 #include "engine/run/image_file.h"
 
 #include "pdfcontrol/image/image_decoder.h"
+#include "pdfcontrol/tiff/tiff_directories.h"
+#include "pdfcontrol/tiff/tiff_page_chain.h"
 
 namespace tessa {
 
@@ -11,6 +13,8 @@ using quirepane::DecodeRequestType;
 
 int32_t ImageFile::FrameCount(const std::string& sPath) {
   if (sPath.empty()) return 0;
+  // A TIFF's pages are counted here, without the decoding process.
+  if (quirepane::bIsTiffFile(sPath)) return quirepane::TiffPageCount(sPath);
   const DecodeAnswer answer = AskDecoder(DecodeRequestType::kFrameCount, sPath);
   return answer.status == DecodeAnswer::Status::kOk && answer.number > 0 ? static_cast<int32_t>(answer.number) : 0;
 }

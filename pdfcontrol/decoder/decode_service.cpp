@@ -18,6 +18,7 @@
 #include "pdfcontrol/image/image_engine.h"
 #include "pdfcontrol/image/stored_resolution.h"
 #include "pdfcontrol/tiff/ccitt_page.h"
+#include "pdfcontrol/tiff/fax_frame.h"
 #include "pdfcontrol/tiff/tiff_jpeg_page.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_chain.h"
@@ -253,7 +254,7 @@ DecodeAnswer DecodeTiffPage(const std::string& path, int i) {
   std::string damage;
   std::optional<CcittPage> fax = ReadCcittPage(tif, &damage);
   std::optional<TiffJpegPage> dct = fax || !damage.empty() ? std::nullopt : ReadTiffJpegPage(tif);
-  if (dct) damage = CodedPageDamage(tif);
+  if (dct) damage = JpegPageDamage(tif);
   const std::string page = "page " + std::to_string(i + 1) + ": ";
   if (!damage.empty()) return Refused(page + damage);
   DecodeAnswer answer;
@@ -306,6 +307,7 @@ struct FrameSource {
   FileIdentity identity;
   MultiBitmapPtr multi;               // the open multi-page file
   std::unique_ptr<TiffPages> tiff;    // or its mapping, for a TIFF
+  std::unique_ptr<TiffPageReader> reader;  // and its pages, for one coded as faxes
   FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
 };
 
@@ -321,18 +323,24 @@ FREE_IMAGE_FORMAT FrameFormat(const std::string& path) {
   return fif;
 }
 
-// The frames loaded last, by name: the frame stays here until it is
-// written, so that its bytes never travel to the program and back.
-std::deque<std::pair<std::string, std::string>>& KeptFrames() {
-  static std::deque<std::pair<std::string, std::string>> kept;
+// A frame loaded, kept by name until it is written, so that its bytes never
+// travel to the program and back.
+struct KeptFrame {
+  std::string name, bytes;
+  long coding = 0;  // a fax page kept as coded: its compression index (3 Group 3, 4 Group 4); else 0
+};
+
+// The frames loaded last.
+std::deque<KeptFrame>& KeptFrames() {
+  static std::deque<KeptFrame> kept;
   return kept;
 }
 
-std::string KeepFrame(std::string frame) {
+std::string KeepFrame(std::string frame, long coding) {
   static unsigned long long serial = 0;
   std::string name = kFrameNamePrefix + std::to_string(++serial);
   auto& kept = KeptFrames();
-  kept.emplace_back(name, std::move(frame));
+  kept.push_back(KeptFrame{name, std::move(frame), coding});
   while (kept.size() > 8) kept.pop_front();
   return name;
 }
@@ -402,6 +410,7 @@ DecodeAnswer LoadFrame(const std::string& path, long index) {
   DecodeAnswer answer;
   std::string refusal;
   bool ok = false;
+  long coding = 0;  // a fax page cut out as coded: its coding
   if (!IsMultiPageFormat(fif)) {
     if (index != 0) return Unreadable();
     ok = EncodeFrame(LoadCheckedBitmap(path, fif, 0, refusal), answer.image.data);
@@ -410,27 +419,40 @@ DecodeAnswer LoadFrame(const std::string& path, long index) {
       held = FrameSource{};
       // A TIFF is mapped once and its pages read from the mapping; other
       // multi-page files (and BigTIFFs) go through FreeImage's own access.
-      if (mappedTiff) held.tiff = std::make_unique<TiffPages>(path);
-      else held.multi.reset(FreeImage_OpenMultiBitmap(fif, path.c_str(), FALSE, TRUE, TRUE));
+      if (mappedTiff) {
+        held.tiff = std::make_unique<TiffPages>(path);
+        held.reader = std::make_unique<TiffPageReader>(path);
+      } else {
+        held.multi.reset(FreeImage_OpenMultiBitmap(fif, path.c_str(), FALSE, TRUE, TRUE));
+      }
       if (!held.multi && !held.tiff) return Unreadable();
       held.path = path;
       held.identity = identity;
       held.format = fif;
     }
-    if (held.tiff) {
+    // A fax-coded page is cut out as coded; a damaged one is left to the
+    // decoder, to be refused as any other page.
+    const StoredResolution stored = held.tiff ? held.tiff->Resolution(static_cast<int>(index)) : StoredResolution{};
+    std::optional<CcittPage> fax;
+    if (held.tiff && index < held.tiff->Count()) fax = ReadCcittPage(held.reader->Seek(static_cast<int>(index)));
+    if (fax) {
+      answer.image.data = FaxFrameTiff(*fax, stored);
+      ok = !answer.image.data.empty();
+      if (ok) coding = fax->compression;
+    }
+    if (held.tiff && !ok) {
       BitmapPtr dib = held.tiff->Load(static_cast<int>(index), &refusal);
       // A frame states its page's resolution, or none when the page states none.
-      const StoredResolution stored = held.tiff->Resolution(static_cast<int>(index));
       if (dib) FreeImage_SetDotsPerMeterX(dib.get(), static_cast<unsigned>(stored.x));
       if (dib) FreeImage_SetDotsPerMeterY(dib.get(), static_cast<unsigned>(stored.y));
       ok = EncodeFrame(dib, answer.image.data);
-    } else if (index < FreeImage_GetPageCount(held.multi.get())) {
+    } else if (held.multi && index < FreeImage_GetPageCount(held.multi.get())) {
       ok = EncodeFrame(LoadCheckedPage(held.multi.get(), static_cast<int>(index), refusal), answer.image.data);
     }
   }
   if (!refusal.empty()) return Refused(refusal);
   if (!ok) return Unreadable();
-  answer.image.data = KeepFrame(std::move(answer.image.data));
+  answer.image.data = KeepFrame(std::move(answer.image.data), coding);
   return answer;
 }
 
@@ -450,14 +472,20 @@ int TiffFlags(long index, unsigned bpp) {
 DecodeAnswer SaveFrame(const std::string& frameName, long compression, const std::string& path) {
   EnsureFreeImage();
   const std::string* kept = &frameName;
+  long coding = 0;
   if (frameName.rfind(kFrameNamePrefix, 0) == 0) {
     kept = nullptr;
-    for (const auto& [name, bytes] : KeptFrames())
-      if (name == frameName) kept = &bytes;
+    for (const KeptFrame& frame : KeptFrames()) {
+      if (frame.name == frameName) kept = &frame.bytes;
+      if (frame.name == frameName) coding = frame.coding;
+    }
     if (!kept) return Unreadable("the frame is no longer held");
   }
   const std::string& frame = *kept;
   if (frame.empty() || path.empty()) return Unreadable();
+  // A fax-coded frame keeps its coding unless another is asked.
+  if (coding != 0 && (compression == 0 || compression == coding))
+    return WriteFrameFile(path, frame.data(), frame.size()) ? DecodeAnswer{} : Unreadable();
   BitmapPtr dib;
   {
     const MemoryPtr mem(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(frame.data())),

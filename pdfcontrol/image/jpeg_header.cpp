@@ -292,4 +292,9 @@ std::string JpegStructureDamage(std::string_view data) {
   return "the file ends before its image does";
 }
 
+std::string JpegDataDamage(std::string_view data) {
+  if (std::string damage = JpegStructureDamage(data); !damage.empty()) return damage;
+  return JpegScansIntact(data) ? "" : "a scan holds bytes out of place";
+}
+
 }  // namespace quirepane

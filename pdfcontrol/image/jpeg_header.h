@@ -44,4 +44,8 @@ bool JpegScansIntact(std::string_view data);
 // component its frame does not have. Scan data is skipped, not decoded.
 std::string JpegStructureDamage(std::string_view data);
 
+// The check of JPEG data that goes into a PDF as it stands, without
+// decoding it: "" when both checks above pass, else what is wrong.
+std::string JpegDataDamage(std::string_view data);
+
 }  // namespace quirepane

@@ -7,6 +7,7 @@
 
 #include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/files/temp_work_file.h"
+#include "pdfcontrol/tiff/fax_strip.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_reader.h"
 
@@ -60,23 +61,6 @@ std::optional<std::string> RecodedG4(TIFF* tif, uint32_t width, uint32_t height,
   return RawStrip(again.get());
 }
 
-// True when the Group 3 data starts with an end-of-line code: eleven zero
-// bits or more (fill before it) and a one. No code of a row's first run
-// starts with more than seven zeros, so a row without one never does.
-bool StartsWithEndOfLine(const std::string& data) {
-  size_t zeros = 0;
-  for (const char c : data) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
-      zeros += 8;
-      continue;
-    }
-    for (int bit = 7; bit >= 0 && !(byte >> bit & 1); --bit) ++zeros;
-    break;
-  }
-  return zeros >= 11;
-}
-
 // The coded bytes of the current page, all its strips.
 uint64_t CodedBytes(TIFF* tif) {
   uint64_t total = 0;
@@ -88,25 +72,6 @@ uint64_t CodedBytes(TIFF* tif) {
 }
 
 }  // namespace
-
-std::string CodedPageDamage(TIFF* tif) {
-  uint32_t height = 0;
-  if (!tif || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return "the page cannot be read";
-  uint16_t compression = 0, photometric = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  // Subsampled colour is read as whole RGB rows.
-  if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR)
-    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-  const tmsize_t lineSize = TIFFScanlineSize(tif);
-  if (lineSize <= 0) return "the page cannot be read";
-  std::vector<uint8_t> line(static_cast<size_t>(lineSize));
-  const DecoderErrorCapture capture;
-  for (uint32_t row = 0; row < height && !capture.Failed(); ++row) {
-    if (TIFFReadScanline(tif, line.data(), row) < 0 && !capture.Failed()) return "row " + std::to_string(row + 1) + " cannot be read";
-  }
-  return capture.Reason();
-}
 
 std::optional<CcittPage> ReadCcittPage(TIFF* tif, std::string* damage) {
   if (!tif || TIFFIsTiled(tif)) return std::nullopt;
@@ -124,39 +89,19 @@ std::optional<CcittPage> ReadCcittPage(TIFF* tif, std::string* damage) {
   }
   if (compression == COMPRESSION_CCITTFAX3) TIFFGetField(tif, TIFFTAG_GROUP3OPTIONS, &options);
   std::string why = CodedPageRefusal(PageSize{width, height, 1}, CodedBytes(tif), Coding::kFax);
-
-  CcittPage result;
-  result.width = static_cast<long>(width);
-  result.height = static_cast<long>(height);
-  // The codes tell white runs from black ones; a page whose 0 bits are
-  // black has them the other way round.
-  result.inverted = photometric == PHOTOMETRIC_MINISBLACK;
-  std::string parms;
-  std::optional<std::string> data;
-  if (why.empty() && TIFFNumberOfStrips(tif) == 1 && !(options & GROUP3OPT_UNCOMPRESSED)) {
-    data = RawStrip(tif);
-    if (data) why = CodedPageDamage(tif);
-    if (compression == COMPRESSION_CCITTFAX4) {
-      parms = "/K -1";
-    } else {
-      parms = (options & GROUP3OPT_2DENCODING) ? "/K 1" : "/K 0";
-      if (options & GROUP3OPT_FILLBITS) parms += " /EncodedByteAlign true";
-      // Readers that are not told of the end-of-line codes a TIFF's rows
-      // carry take them for the rows' own codes.
-      if (data && StartsWithEndOfLine(*data)) parms += " /EndOfLine true";
-    }
-  } else if (why.empty()) {
-    data = RecodedG4(tif, width, height, photometric, why);
-    parms = "/K -1";
-  }
   if (!why.empty()) {
     if (damage) *damage = why;
     return std::nullopt;
   }
+  if (TIFFNumberOfStrips(tif) == 1 && !(options & GROUP3OPT_UNCOMPRESSED)) {
+    std::optional<std::string> data = RawStrip(tif);
+    if (!data) return std::nullopt;
+    return CheckedFaxPage(width, height, photometric == PHOTOMETRIC_MINISBLACK, compression, options, std::move(*data), damage);
+  }
+  std::optional<std::string> data = RecodedG4(tif, width, height, photometric, why);
+  if (!why.empty() && damage) *damage = why;
   if (!data) return std::nullopt;
-  result.data = std::move(*data);
-  result.decodeParms = "<< " + parms + " /Columns " + std::to_string(width) + " /Rows " + std::to_string(height) + " >>";
-  return result;
+  return CheckedFaxPage(width, height, photometric == PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, 0, std::move(*data), damage);
 }
 
 std::optional<CcittPage> ReadCcittPage(const std::string& path, int page, std::string* damage) {

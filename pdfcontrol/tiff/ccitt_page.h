@@ -3,6 +3,7 @@
 // unpacked and stored again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ struct CcittPage {
   std::string data;         // the coded bytes, most significant bit first
   std::string decodeParms;  // the filter's /DecodeParms in PDF syntax
   bool inverted = false;    // the page's 0 bits are black: draw with /Decode [1 0]
+  uint16_t compression = 4;    // how data is coded, as a TIFF states it: 3 Group 3, 4 Group 4
+  uint32_t group3Options = 0;  // for Group 3, the TIFF's options (2-D rows, fill bits)
 };
 
 // The page an open TIFF stands at when it is a 1-bit Group 3 or Group 4
@@ -30,10 +33,5 @@ std::optional<CcittPage> ReadCcittPage(tiff* tif, std::string* damage = nullptr)
 // As above for page `page` (0-based) of the TIFF file at path; nullopt also
 // for a file that is no TIFF.
 std::optional<CcittPage> ReadCcittPage(const std::string& path, int page, std::string* damage = nullptr);
-
-// Decodes the page an open TIFF stands at once, row by row in one row's
-// memory, to check a page that goes into a PDF as its file codes it; what
-// its decoder reported, "" when it decoded cleanly.
-std::string CodedPageDamage(tiff* tif);
 
 }  // namespace quirepane

@@ -1,9 +1,3 @@
-// A JPEG-coded TIFF page usually keeps its quantisation and Huffman tables
-// once in the JPEGTables tag, and its strip is an "abbreviated" stream that
-// leans on them. The tables go in after the strip's start-of-image marker,
-// which makes one stream any JPEG decoder reads. The stream's own frame
-// header is checked against the page, so that no reader shows a different
-// size, colour or sampling than the TIFF states.
 #include "pdfcontrol/tiff/tiff_jpeg_page.h"
 
 #include <tiffio.h>
@@ -11,41 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "pdfcontrol/image/jpeg_header.h"
+#include "pdfcontrol/tiff/jpeg_piece.h"
+#include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_reader.h"
 
 namespace quirepane {
 namespace {
-
-struct Sampling {
-  int h = 0, v = 0;
-};
-
-// The sampling factors of each component in the stream's frame header;
-// empty when it has none.
-std::vector<Sampling> FrameSampling(const std::string& data) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(data[i]); };
-  size_t pos = 2;
-  while (pos + 4 <= data.size() && byte(pos) == 0xFF) {
-    const unsigned marker = byte(pos + 1);
-    const size_t len = (size_t(byte(pos + 2)) << 8) | byte(pos + 3);
-    if (marker == 0xC0 || marker == 0xC2) {
-      const size_t seg = pos + 4;
-      if (len < 8 || seg + 6 > data.size()) return {};
-      const size_t n = byte(seg + 5);
-      if (len < 8 + 3 * n || seg + 6 + 3 * n > data.size()) return {};
-      std::vector<Sampling> result;
-      for (size_t c = 0; c < n; ++c) {
-        const unsigned f = byte(seg + 6 + 3 * c + 1);
-        result.push_back({int(f >> 4), int(f & 15)});
-      }
-      return result;
-    }
-    if (marker == 0xDA || len < 2) return {};
-    pos += 2 + len;
-  }
-  return {};
-}
 
 // The one strip or tile of the current page as it is stored.
 std::optional<std::string> RawPiece(TIFF* tif) {
@@ -93,43 +58,34 @@ std::optional<TiffJpegPage> ReadTiffJpegPage(TIFF* tif) {
   if (TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) != 1 : TIFFNumberOfStrips(tif) != 1) return std::nullopt;
 
   std::optional<std::string> piece = RawPiece(tif);
-  if (!piece || static_cast<unsigned char>((*piece)[0]) != 0xFF || static_cast<unsigned char>((*piece)[1]) != 0xD8)
-    return std::nullopt;
-  TiffJpegPage page;
-  page.width = static_cast<long>(width);
-  page.height = static_cast<long>(height);
+  if (!piece) return std::nullopt;
   uint32_t tableBytes = 0;
   const char* tables = nullptr;
-  if (TIFFGetField(tif, TIFFTAG_JPEGTABLES, &tableBytes, &tables) && tables && tableBytes > 4) {
-    const std::string_view t(tables, tableBytes);
-    if (t.substr(0, 2) != "\xFF\xD8" || t.substr(t.size() - 2) != "\xFF\xD9") return std::nullopt;
-    page.data.reserve(piece->size() + t.size());
-    page.data.append(*piece, 0, 2);
-    page.data.append(t.substr(2, t.size() - 4));
-    page.data.append(*piece, 2);
-  } else {
-    page.data = std::move(*piece);
-  }
-
-  // The stream must state the page's own size, colours and sampling: a tile
-  // larger than the image, or a stream coded otherwise than the tags say,
-  // is decoded instead.
-  const std::optional<JpegInfo> info = ReadJpegInfo(page.data);
-  if (!info || info->adobe || info->width != page.width || info->height != page.height || info->components != samples)
-    return std::nullopt;
-  const std::vector<Sampling> sampling = FrameSampling(page.data);
-  if (sampling.size() != samples || sampling[0].h != luma.h || sampling[0].v != luma.v) return std::nullopt;
-  for (size_t c = 1; c < sampling.size(); ++c) {
-    if (sampling[c].h != 1 || sampling[c].v != 1) return std::nullopt;
-  }
-  // Three components are taken for YCbCr unless the filter is told otherwise.
-  if (photometric == PHOTOMETRIC_RGB) page.decodeParms = "<< /ColorTransform 0 >>";
-  return page;
+  if (!TIFFGetField(tif, TIFFTAG_JPEGTABLES, &tableBytes, &tables) || !tables) tableBytes = 0;
+  return JpegPageOfPiece(width, height, photometric, samples, luma, std::move(*piece),
+                         std::string_view(tables ? tables : "", tableBytes));
 }
 
 std::optional<TiffJpegPage> ReadTiffJpegPage(const std::string& path, int page) {
   TiffPageReader reader(path);
   return ReadTiffJpegPage(reader.Seek(page));
+}
+
+std::string JpegPageDamage(TIFF* tif) {
+  uint32_t height = 0;
+  if (!tif || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return "the page cannot be read";
+  uint16_t photometric = 0;
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  // Subsampled colour is read as whole RGB rows.
+  if (photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  const tmsize_t lineSize = TIFFScanlineSize(tif);
+  if (lineSize <= 0) return "the page cannot be read";
+  std::vector<uint8_t> line(static_cast<size_t>(lineSize));
+  const DecoderErrorCapture capture;
+  for (uint32_t row = 0; row < height && !capture.Failed(); ++row) {
+    if (TIFFReadScanline(tif, line.data(), row) < 0 && !capture.Failed()) return "row " + std::to_string(row + 1) + " cannot be read";
+  }
+  return capture.Reason();
 }
 
 }  // namespace quirepane

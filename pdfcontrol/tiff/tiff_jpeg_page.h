@@ -26,4 +26,10 @@ std::optional<TiffJpegPage> ReadTiffJpegPage(tiff* tif);
 // As above for page `page` (0-based) of the TIFF file at path.
 std::optional<TiffJpegPage> ReadTiffJpegPage(const std::string& path, int page);
 
+// Decodes the page an open TIFF stands at once, row by row in one row's
+// memory, to check a JPEG page that goes into a PDF as its file codes it:
+// a check of its markers alone misses damage inside a scan. What its
+// decoder reported, "" when it decoded cleanly.
+std::string JpegPageDamage(tiff* tif);
+
 }  // namespace quirepane

@@ -19,7 +19,6 @@
 namespace quirepane {
 namespace {
 
-constexpr size_t kMostPages = 1 << 16;
 constexpr uint16_t kCompression = 259, kSamplesPerPixel = 277, kExtraSamples = 338;
 constexpr uint32_t kCcittRle = 2, kCcittG4 = 4;  // Group 3 lies between
 
@@ -55,53 +54,16 @@ long TellView(fi_handle handle) { return static_cast<long>(static_cast<PageView*
 
 }  // namespace
 
-TiffPages::TiffPages(const std::string& path) : map_(path) {
-  if (map_.size() < 8 || !IsTiffHead(map_.bytes())) return;
-  little_ = map_.data()[0] == 'I';
-  std::set<uint32_t> seen;
-  for (uint32_t offset = U32(4); offset != 0 && seen.insert(offset).second && seen.size() <= kMostPages;) {
-    if (offset > map_.size() - 2) break;
-    const uint64_t next = offset + 2 + uint64_t(U16(offset)) * 12;
-    if (next > map_.size() - 4) break;
-    directories_.push_back(offset);
-    offset = U32(next);
-  }
-}
+TiffPages::TiffPages(const std::string& path) : map_(path), directories_(map_.bytes()) {}
 
 TiffPages::~TiffPages() = default;
-
-uint32_t TiffPages::U16(uint64_t at) const {
-  const unsigned char* p = map_.data() + at;
-  return little_ ? p[0] | (p[1] << 8) : (p[0] << 8) | p[1];
-}
-
-uint32_t TiffPages::U32(uint64_t at) const {
-  const unsigned char* p = map_.data() + at;
-  return little_ ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)
-                 : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-std::optional<uint64_t> TiffPages::Entry(int page, uint16_t tag) const {
-  const uint32_t dir = directories_[static_cast<size_t>(page)];
-  for (uint32_t i = 0, n = U16(dir); i < n; ++i) {
-    const uint64_t entry = dir + 2 + uint64_t(i) * 12;
-    if (U16(entry) == tag) return entry;
-  }
-  return std::nullopt;
-}
-
-uint32_t TiffPages::Tag(int page, uint16_t tag, uint32_t fallback) const {
-  const std::optional<uint64_t> entry = Entry(page, tag);
-  const uint32_t type = entry ? U16(*entry + 2) : 0;
-  return type == 3 ? U16(*entry + 8) : type == 4 ? U32(*entry + 8) : fallback;
-}
 
 BitmapPtr TiffPages::Decode(int page, int flags) const {
   EnsureFreeImage();
   PageView view{map_.data(), map_.size(), 0, {}};
   std::memcpy(view.header, map_.data(), 8);
-  const uint32_t dir = directories_[static_cast<size_t>(page)];
-  for (int i = 0; i < 4; ++i) view.header[4 + i] = static_cast<unsigned char>(dir >> (little_ ? 8 * i : 24 - 8 * i));
+  const uint32_t dir = directories_.Directory(page);
+  for (int i = 0; i < 4; ++i) view.header[4 + i] = static_cast<unsigned char>(dir >> (directories_.Little() ? 8 * i : 24 - 8 * i));
   FreeImageIO io{ReadView, WriteNothing, SeekView, TellView};
   return BitmapPtr(FreeImage_LoadFromHandle(FIF_TIFF, &io, &view, flags));
 }
@@ -109,7 +71,7 @@ BitmapPtr TiffPages::Decode(int page, int flags) const {
 BitmapPtr TiffPages::Load(int page, std::string* refusal) const {
   if (page < 0 || page >= Count()) return nullptr;
   if (const BitmapPtr header = Decode(page, FIF_LOAD_NOPIXELS)) {
-    const uint32_t compression = Tag(page, kCompression, 1);
+    const uint32_t compression = directories_.Tag(page, kCompression, 1);
     const Coding coding = compression >= kCcittRle && compression <= kCcittG4 ? Coding::kFax : Coding::kTable;
     std::string why = PageSizeRefusal(SizeOfBitmap(header.get()), map_.size(), coding);
     if (!why.empty()) {
@@ -125,14 +87,13 @@ BitmapPtr TiffPages::Load(int page, std::string* refusal) const {
     if (refusal) *refusal = "page " + std::to_string(page + 1) + ": " + capture.Reason();
     return nullptr;
   }
-  const std::optional<uint64_t> extras = Entry(page, kExtraSamples);
-  DropTransparencyTheTiffLacks(dib.get(), Tag(page, kSamplesPerPixel, 1), extras ? U32(*extras + 4) : 0);
+    DropTransparencyTheTiffLacks(dib.get(), directories_.Tag(page, kSamplesPerPixel, 1), directories_.Values(page, kExtraSamples));
   return dib;
 }
 
 StoredResolution TiffPages::Resolution(int page) const {
   if (page < 0 || page >= Count()) return {};
-  return ReadTiffDirectoryResolution(map_.bytes(), directories_[static_cast<size_t>(page)]).value_or(StoredResolution{});
+  return ReadTiffDirectoryResolution(map_.bytes(), directories_.Directory(page)).value_or(StoredResolution{});
 }
 
 }  // namespace quirepane

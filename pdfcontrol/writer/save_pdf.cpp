@@ -24,6 +24,7 @@
 #include "pdfcontrol/property_store.h"
 #include "pdfcontrol/quirepane.h"
 #include "pdfcontrol/tiff/ccitt_page.h"
+#include "pdfcontrol/tiff/coded_tiff.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_chain.h"
 #include "pdfcontrol/version.h"
@@ -61,8 +62,8 @@ std::string JpegRefusal(const std::string& jpegBytes) {
   const std::optional<JpegInfo> info = ReadJpegInfo(jpegBytes);
   const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
   if (std::string refusal = CodedPageRefusal(size, jpegBytes.size()); !refusal.empty()) return refusal;
-  if (std::string damage = JpegStructureDamage(jpegBytes); !damage.empty()) return DamagedDataText(damage);
-  return JpegScansIntact(jpegBytes) ? "" : DamagedDataText("a scan holds bytes out of place");
+  const std::string damage = JpegDataDamage(jpegBytes);
+  return damage.empty() ? "" : DamagedDataText(damage);
 }
 
 // The format code of the file at path from its content (see
@@ -189,6 +190,10 @@ long clsSavePDF::ConvertToPDF() {
 
   // Every page of a TIFF, also of a one-page file, is decoded page by page.
   if (tiff) {
+    // A file of pages that all go in as coded is read here, without the
+    // decoding process.
+    const CodedTiff coded(source);
+    if (coded.Usable()) return ConvertMultipageTIFF(source, destination, coded.Count(), &coded);
     const DecodeAnswer count = AskDecoder(DecodeRequestType::kTiffPageCount, source);
     if (count.status != DecodeAnswer::Status::kOk) return RefuseImage(source, count);
     if (count.number > 0) return ConvertMultipageTIFF(source, destination, static_cast<int>(count.number));
@@ -298,7 +303,8 @@ long clsSavePDF::ConvertGifFrames(const std::string& source, const std::string& 
   return kSuccess;
 }
 
-long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count) {
+long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count,
+                                      const CodedTiff* coded) {
   // A page that cannot be read makes a one-page file an unreadable image.
   const long unreadable = count > 1 ? kFailure : kInvalidImageType;
   PDFWriter writer;
@@ -313,7 +319,7 @@ long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::stri
     // Fax- and JPEG-coded pages come back as they are coded, large pages of
     // plain samples encoded, 16-bit pages with all their bits, the rest as
     // the bitmap they decode to.
-    DecodeAnswer answer = AskDecoder(DecodeRequestType::kTiffPage, source, i);
+    DecodeAnswer answer = coded ? coded->Page(i) : AskDecoder(DecodeRequestType::kTiffPage, source, i);
     if (answer.status == DecodeAnswer::Status::kUnreadable) {
       error_ = "Page " + std::to_string(i + 1) + " of " + source + " cannot be read";
       return unreadable;

@@ -10,6 +10,7 @@ namespace quirepane {
 
 class PDFWriter;
 struct DecodeAnswer;
+class CodedTiff;
 
 class clsSavePDF {
  public:
@@ -33,7 +34,9 @@ class clsSavePDF {
   long ConvertGifFrames(const std::string& source, const std::string& destination, int count);
   // Every page (count of them) of the TIFF at source into destination; a
   // CR_Result value.
-  long ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count);
+  // The pages come from coded when given, else from the decoding process.
+  long ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count,
+                            const CodedTiff* coded = nullptr);
   void SetDocInfo(PDFWriter& writer);
   // Opens destination for appending or starts a new document. False when
   // destination exists, is not empty and cannot be opened as a PDF.

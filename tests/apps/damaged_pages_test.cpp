@@ -17,16 +17,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // A Group 4 TIFF of blank A0 pages at 600 dpi, pages of them; or, with
-// coded, pages declaring width x height that hold those bytes only.
+// coded, pages declaring width x height that hold those bytes only; or
+// coded with the given compression.
 void WriteFaxTiff(const std::string& path, int pages, uint32_t width = 19866, uint32_t height = 28087,
-                  const std::string& coded = "") {
+                  const std::string& coded = "", uint32_t compression = COMPRESSION_CCITTFAX4) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(tif, nullptr);
   const std::vector<uint8_t> row((width + 7) / 8, 0);
   for (int page = 0; page < pages; ++page) {
     for (const auto [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, width}, {TIFFTAG_IMAGELENGTH, height},
                                     {TIFFTAG_BITSPERSAMPLE, 1}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE},
-                                    {TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4}, {TIFFTAG_ROWSPERSTRIP, height},
+                                    {TIFFTAG_COMPRESSION, compression}, {TIFFTAG_ROWSPERSTRIP, height},
                                     {TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH}})
       TIFFSetField(tif, tag, value);
     for (const uint32_t tag : {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION}) TIFFSetField(tif, tag, 600.0);
@@ -100,6 +101,20 @@ TEST_F(DamagedPages, FaxPagesOfAnySizeAndRunLengthBitmapsGoIn) {
     EXPECT_TRUE(report.checkPassed) << label;
     EXPECT_EQ(report.pages, c.pages) << label;
   }
+}
+
+// A fax page cut out of its file goes into the PDF as coded (here Group 3,
+// one-dimensional), not decoded and coded again.
+TEST_F(DamagedPages, AFaxPageCutOutGoesInAsCoded) {
+  const std::string fax = dir_.file("fax.tif"), pdf = dir_.file("out.pdf");
+  WriteFaxTiff(fax, 3, 1700, 2200, "", COMPRESSION_CCITTFAX3);
+  const test::ChildResult r = Run({"/S", fax, "/T", pdf, "/W", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const test::PdfReport report = test::InspectPdf(pdf);
+  EXPECT_TRUE(report.checkPassed);
+  ASSERT_EQ(report.images.size(), 1u);
+  EXPECT_EQ(report.images[0].encoding, "ccitt");
+  EXPECT_NE(test::ReadFile(pdf).find("/K 0"), std::string::npos);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
   const auto env = test::ChildEnvironment(file("home"));
   ASSERT_EQ(test::RunChild("/usr/bin/img2pdf", {file("in.png"), "-o", file("plain.pdf")}, env).exitCode, 0);
   ASSERT_EQ(test::RunChild("/usr/bin/qpdf", {"--object-streams=generate", file("plain.pdf"), model}, env).exitCode, 0);
+  ASSERT_EQ(test::RunChild("/usr/bin/convert", {file("in.png"), "-monochrome", "-compress", "Group4", file("fax.tif")}, env).exitCode, 0);
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -57,6 +58,8 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
       {{"/T", file("nothing.pdf")}, 2, true, false, false},
       {{"/S", file("in.gif"), "/T", file("gif.pdf")}, 0, true, true, false},
       {{"/S", file("in.tif"), "/T", file("tif.pdf")}, 0, true, true, false},
+      // A TIFF of fax pages, each in one strip, is read by the program itself.
+      {{"/S", file("fax.tif"), "/T", file("fax.pdf")}, 0, true, false, false},
       {{"/S", file("in.png"), "/T", model, "/+"}, 0, true, false, true},
   };
   int n = 0;
@@ -88,7 +91,7 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
     // Loaded by its path beside the private libraries.
     EXPECT_EQ(program.find("/libtessaprint_pdfmodel.so") != std::string::npos, c.bQpdf) << label;
   }
-  for (const char* pdf : {"gif.pdf", "tif.pdf"}) EXPECT_TRUE(test::PdfIsSound(file(pdf))) << pdf;
+  for (const char* pdf : {"gif.pdf", "tif.pdf", "fax.pdf"}) EXPECT_TRUE(test::PdfIsSound(file(pdf))) << pdf;
   for (const std::string& pdf : {file("out.pdf"), model}) {
     const test::PdfReport appended = test::InspectPdf(pdf);
     EXPECT_TRUE(appended.checkPassed) << pdf;

@@ -61,8 +61,9 @@ TEST(ImageFile, CompressionIndexChoosesTheTiffCodingAndCcittOnlyForOneBit) {
     int colourTag;
     int monoTag;
   };
-  // TIFF tags: 1 none, 5 LZW, 32773 PackBits, 3 Group 3, 4 Group 4.
-  for (const Case& c : {Case{0, 1, 1}, Case{1, 5, 5}, Case{2, 32773, 32773}, Case{3, 5, 3}, Case{4, 5, 4}}) {
+  // TIFF tags: 1 none, 5 LZW, 32773 PackBits, 3 Group 3, 4 Group 4. The
+  // mono page is coded as Group 4, and keeps that coding when none is asked.
+  for (const Case& c : {Case{0, 1, 4}, Case{1, 5, 5}, Case{2, 32773, 32773}, Case{3, 5, 3}, Case{4, 5, 4}}) {
     image.SetCompressionIndex(c.index);
     const std::string a = dir.file("c" + std::to_string(c.index) + ".tif");
     const std::string b = dir.file("m" + std::to_string(c.index) + ".tif");

@@ -55,6 +55,9 @@ TEST_F(DamagedImages, DataDamagedMidFileOrCutShortIsAnInvalidImage) {
     std::string overwritten = whole;
     overwritten.replace(whole.size() / 2, 64, std::string(64, '\xFF'));
     std::vector<std::string> broken{overwritten, whole.substr(0, whole.size() * 2 / 3)};
+    // Zeros written over a fax page's codes: only walking them tells.
+    if (kind == "g3.tif" || kind == "g4.tif")
+      broken.push_back(std::string(whole).replace(whole.size() / 2, 64, std::string(64, '\0')));
     // Cut inside the JPEG tables that all its strips share.
     if (const std::string moved = TablesLast(whole); moved != whole) broken.push_back(moved.substr(0, moved.size() - 8));
     for (const std::string& bytes : broken) {
