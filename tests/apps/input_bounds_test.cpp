@@ -11,6 +11,7 @@
 
 #include "support/child_process.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace tessa {
@@ -133,7 +134,9 @@ TEST(InputBounds, PagesLargerThanTheirDataOrTheMemoryAreRefusedAndCutFilesFail) 
   for (const Case& c : cases) {
     const std::string input = test::WriteFile(dir.path() / "in" / c.name, c.bytes), pdf = dir.file("out.pdf");
     fs::remove(pdf);
-    std::vector<std::string> args{"--as=1200000000", test::TessaprintPath(), "/S", input, "/T", pdf};
+    // 1.2 GB of address space, beside what a sanitizer reserves.
+    const std::string limit = std::to_string(1200000000 + test::SanitizerReservedBytes());
+    std::vector<std::string> args{"--as=" + limit, test::TessaprintPath(), "/S", input, "/T", pdf};
     args.insert(args.end(), c.args.begin(), c.args.end());
     // The noisy pages take a quarter of a minute alone; a busy machine running
     // the other tests beside them may take several times that.

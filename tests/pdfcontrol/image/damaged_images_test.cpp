@@ -64,7 +64,7 @@ TEST_F(DamagedImages, DataDamagedMidFileOrCutShortIsAnInvalidImage) {
 }
 
 TEST(RunLengthBitmaps, FourBitRunsPixelsAndMovesFillTheirPlacesAndARunPastItsRowFails) {
-  auto le = [](uint32_t v, int n) { std::string out; for (int i = 0; i < n; ++i) out += char(v >> 8 * i); return out; };
+  auto le = [](uint64_t v, int n) { std::string out; for (int i = 0; i < n; ++i) out += char(v >> 8 * i); return out; };
   auto bmp = [&](const std::string& codes) {  // 5 x 2, 16 colours, RLE4
     return "BM" + le(0, 8) + le(118, 4) + le(40, 4) + le(5, 4) + le(2, 4) + le(1, 2) + le(4, 2) + le(2, 4) +
            le(uint32_t(codes.size()), 4) + std::string(16, '\0') + std::string(64, '\x40') + codes;
