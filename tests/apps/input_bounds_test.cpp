@@ -140,7 +140,8 @@ TEST(InputBounds, PagesLargerThanTheirDataOrTheMemoryAreRefusedAndCutFilesFail) 
     args.insert(args.end(), c.args.begin(), c.args.end());
     // The noisy pages take a quarter of a minute alone; a busy machine running
     // the other tests beside them may take several times that.
-    const test::ChildResult r = test::RunChild("/usr/bin/prlimit", args, test::ChildEnvironment(dir.file("home")), 300);
+    const test::ChildResult r = test::RunChild("/usr/bin/prlimit", args,
+        test::ChildEnvironment(dir.file("home"), {{"ASAN_OPTIONS", test::AsanOptionsUnderALimit()}}), 300);
     const std::string label = std::string(c.name) + " " + (c.args.empty() ? "" : c.args[1]);
     if (c.text.empty()) {
       EXPECT_EQ(r.exitCode, 0) << label << r.err;

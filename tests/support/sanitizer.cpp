@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #ifdef __has_feature
@@ -50,6 +51,13 @@ uint64_t SanitizerReservedBytes() {
 #else
   return 0;
 #endif
+}
+
+std::string AsanOptionsUnderALimit() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  std::string options = own ? own : "";
+  if (!SanitizerRuntime().empty()) options += (options.empty() ? "" : ":") + std::string("quarantine_size_mb=8");
+  return options;
 }
 
 }  // namespace tessa::test

@@ -20,4 +20,9 @@ std::string PreloadValue(const std::string& library);
 // raised by this leaves it the room the limit meant.
 uint64_t SanitizerReservedBytes();
 
+// ASAN_OPTIONS for a child under such a limit: the freed memory the
+// sanitizer holds back (256 MB by default) counts against it, and is kept
+// to 8 MB. Without the sanitizer, this process's own ASAN_OPTIONS.
+std::string AsanOptionsUnderALimit();
+
 }  // namespace tessa::test
