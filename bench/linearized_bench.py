@@ -3,7 +3,8 @@ linearizes, of 10 and of 1000 small JPEGs. Each first append goes into a
 fresh copy of the file, the two sizes taking turns so that the machine's
 other load weighs on both alike; the one to the long file costs at most
 1.2x the one to the short file in time (medians; the bytes read are shown
-beside it), and the result passes `qpdf --check` with the old bytes and
+beside it, and the bytes written besides the new JPEG), and the result
+passes `qpdf --check` with the old bytes and
 every page kept and the new JPEG last, byte for byte.
 """
 import os
@@ -23,12 +24,14 @@ def linearized_first_append(run, row, tessaprint, env, work, files, short, longe
             sound = sound and b"/Linearized" in f.read(1024)
     times = {pages: [] for pages in sizes}
     reads = {pages: [] for pages in sizes}
+    written = {}
     for k in range(tries):
         for pages in sizes:
             pdf = os.path.join(work, f"linearized-{pages}-appended.pdf")
             shutil.copy(bases[pages], pdf)
             code, seconds, _, _ = run([tessaprint, "/S", files[pages], "/T", pdf, "/F", "2", "/+"], env, reads[pages])
             times[pages].append(seconds if code == 0 else float("inf"))
+            written[pages] = os.path.getsize(pdf) - os.path.getsize(bases[pages]) - os.path.getsize(files[pages])
     for pages in sizes:
         pdf = os.path.join(work, f"linearized-{pages}-appended.pdf")
         npages = subprocess.run(["qpdf", "--show-npages", pdf], capture_output=True, text=True).stdout.strip()
@@ -48,3 +51,5 @@ def linearized_first_append(run, row, tessaprint, env, work, files, short, longe
         sound and t_long <= 1.2 * t_short)
     row(f"{name}: bytes read", f"{r_long / 1e3:.0f} / {r_short / 1e3:.0f} kB "
         f"(file {os.path.getsize(bases[longer]) / 1e6:.1f} MB)", f"{r_long / r_short:.2f}x", "", sound)
+    row(f"{name}: bytes written besides the JPEG", f"{written[longer]} / {written[short]}",
+        f"{written[longer] / written[short]:.2f}x", "", sound)

@@ -6,6 +6,10 @@
 //   make_samples --grey-scan FILE KIND     a grey letter text page at 300 dpi as a TIFF
 //                                          (KIND lzw, deflate or none)
 //   make_samples --bilevel-bmp FILE        a 1-bit letter text page at 300 dpi as a BMP
+//   make_samples --scan-bmp FILE           a 1-bit A4 text page at 300 dpi (2480 by 3508) as a
+//                                          scanner's threshold leaves it, ragged, as a BMP
+//   make_samples --screenshot FILE W H     a W by H screenshot of 256 colours or fewer as a
+//                                          palette PNG or GIF (by FILE's ending)
 //   make_samples --grey2-png FILE          a 2-bit grey letter text page at 300 dpi as a PNG
 //   make_samples --g3-fax FILE             a fine fax page (1728 by 2200) in Group 3 strips
 //   make_samples --alpha FILE KIND EXPECTED  a transparent image (KIND photo-png,
@@ -138,6 +142,66 @@ int SaveDib(FIBITMAP* dib, FREE_IMAGE_FORMAT fif, const char* path, int flags = 
   const bool saved = FreeImage_Save(fif, dib, path, flags);
   FreeImage_Unload(dib);
   return saved ? 0 : 1;
+}
+
+// The grey scan of a text page made black and white by a threshold at the
+// middle grey, as a scanner set to black and white writes it: the soft
+// edges and the noise leave the strokes ragged.
+FIBITMAP* ThresholdScan(int w, int h, int dpi) {
+  const Ink ink = TextPage(w, h, dpi, 29);
+  const std::vector<uint8_t> grey = GreyScan(ink);
+  FIBITMAP* dib = FreeImage_Allocate(w, h, 1);
+  RGBQUAD* pal = FreeImage_GetPalette(dib);
+  pal[0] = RGBQUAD{0, 0, 0, 0};
+  pal[1] = RGBQUAD{255, 255, 255, 0};
+  for (int y = 0; y < h; ++y) {
+    BYTE* line = FreeImage_GetScanLine(dib, h - 1 - y);
+    for (int x = 0; x < w; ++x)
+      if (grey[size_t(y) * size_t(w) + size_t(x)] >= 128) line[x / 8] |= BYTE(0x80 >> (x % 8));
+  }
+  return dib;
+}
+
+// A program's window as a screenshot: a title bar, a side panel, a page of
+// text, buttons and a shaded picture, brought down to 256 colours.
+int Screenshot(const char* path, int w, int h) {
+  FIBITMAP* rgb = FreeImage_Allocate(w, h, 24);
+  auto fill = [&](int x0, int y0, int x1, int y1, BYTE r, BYTE g, BYTE b) {
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y) {
+      BYTE* line = FreeImage_GetScanLine(rgb, h - 1 - y);
+      for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+        line[3 * x + FI_RGBA_RED] = r, line[3 * x + FI_RGBA_GREEN] = g, line[3 * x + FI_RGBA_BLUE] = b;
+      }
+    }
+  };
+  fill(0, 0, w, h, 240, 240, 240);
+  fill(0, 0, w, h / 20, 43, 87, 154);
+  fill(0, h / 20, w / 6, h, 221, 228, 238);
+  fill(w / 6 + 10, h / 20 + 10, w - 10, h - 10, 255, 255, 255);
+  for (int k = 0; k < 4; ++k) fill(w / 6 + 20 + k * 90, h - 40, w / 6 + 100 + k * 90, h - 18, 200, 210, 225);
+  // A picture shaded across, as a photo on the page.
+  const int px = w * 3 / 5, py = h / 2, pw = w / 3, ph = h / 3;
+  for (int y = py; y < std::min(h, py + ph); ++y) {
+    BYTE* line = FreeImage_GetScanLine(rgb, h - 1 - y);
+    for (int x = px; x < std::min(w, px + pw); ++x) {
+      line[3 * x + FI_RGBA_RED] = BYTE(255 * (x - px) / pw);
+      line[3 * x + FI_RGBA_GREEN] = BYTE(128 + 100 * (y - py) / ph);
+      line[3 * x + FI_RGBA_BLUE] = BYTE(200 - 150 * (x - px + y - py) / (pw + ph));
+    }
+  }
+  Ink text(w, h);
+  std::mt19937 random(17);
+  Text(text, w / 6 + 24, h / 20 + 24, px - 16, h - 50, 2, random);
+  Text(text, 8, h / 20 + 12, w / 6 - 8, h - 8, 1, random);
+  for (int y = 0; y < h; ++y) {
+    BYTE* line = FreeImage_GetScanLine(rgb, h - 1 - y);
+    for (int x = 0; x < w; ++x)
+      if (text.at[size_t(y) * size_t(w) + size_t(x)]) line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = 30;
+  }
+  FIBITMAP* palette = FreeImage_ColorQuantizeEx(rgb, FIQ_WUQUANT, 256);
+  FreeImage_Unload(rgb);
+  const std::string name = path;
+  return SaveDib(palette, name.size() > 4 && name.substr(name.size() - 4) == ".gif" ? FIF_GIF : FIF_PNG, path);
 }
 
 // Writes rows of the given layout as one TIFF page (or the next page of
@@ -339,6 +403,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && mode == "--g4-pages") return G4Pages(argv[2], std::atoi(argv[3]));
   if (argc == 4 && mode == "--grey-scan") return GreyScanTiff(argv[2], argv[3]);
   if (argc == 3 && mode == "--bilevel-bmp") return SaveDib(Bilevel(TextPage(2550, 3300, 300, 51), 4000), FIF_BMP, argv[2]);
+  if (argc == 3 && mode == "--scan-bmp") return SaveDib(ThresholdScan(2480, 3508, 300), FIF_BMP, argv[2]);
+  if (argc == 5 && mode == "--screenshot") return Screenshot(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 3 && mode == "--g3-fax") return G3Fax(argv[2]);
   if (argc == 3 && mode == "--grey2-png") return Grey2Png(argv[2]);
   if (argc == 5 && mode == "--alpha") return AlphaFile(argv[2], argv[3], argv[4]);

@@ -7,6 +7,8 @@
   PDF bytes;
 - grey 300 dpi scans as TIFF (LZW, Deflate, none) and a 2-bit grey PNG:
   time and PDF bytes;
+- a thresholded A4 text scan as a 1-bit BMP, palette screenshots as PNG and
+  GIF and a 320 by 240 palette PNG: time and PDF bytes;
 - transparent images (RGBA photo and screenshot PNGs, grey and alpha,
   palette and tRNS, RGBA BMP and TIFF): how many pixels differ from the
   image laid on white exactly. tessaprint's are its image's samples as
@@ -108,6 +110,10 @@ def main():
     for kind, name in (("lzw", "LZW"), ("deflate", "Deflate"), ("none", "uncompressed")):
         against(f"grey 300 dpi scan, {name} TIFF", made(f"grey-{kind}.tif", "--grey-scan", kind), ["/F", "18"])
     against("2-bit grey PNG, 300 dpi", made("grey2.png", "--grey2-png"), [], time_goal=0)
+    against("1-bit A4 text scan, thresholded (2480 by 3508), BMP", made("scan-a4.bmp", "--scan-bmp"), ["/F", "0"])
+    against("palette screenshot PNG (1366 by 768)", made("shot.png", "--screenshot", "1366", "768"), [])
+    against("palette screenshot GIF (1366 by 768)", made("shot.gif", "--screenshot", "1366", "768"), [])
+    against("palette PNG, 320 by 240", made("small.png", "--screenshot", "320", "240"), [])
 
     for kind, name in (("photo-png", "RGBA photo PNG"), ("screenshot-png", "RGBA screenshot PNG"),
                        ("grey-alpha-png", "grey and alpha PNG"), ("palette-trns-png", "palette and tRNS PNG"),

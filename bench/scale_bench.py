@@ -158,7 +158,7 @@ def main():
     over_img = (os.path.getsize(their_pdf) - jpeg_bytes) / args.jpegs
     n = args.jpegs
     row(f"{n} JPEGs into one PDF: time", f"{t_ours:.2f} s", f"{t_img:.2f} s ({t_ours / t_img:.2f}x)",
-        "<= img2pdf's", t_ours <= t_img)
+        "<= 0.7x img2pdf's", t_ours <= 0.7 * t_img)
     row(f"{n} JPEGs into one PDF: bytes a page over the JPEGs", f"{over_ours:.0f}",
         f"{over_img:.0f} ({over_ours / over_img:.2f}x)", "<= 2x img2pdf's", over_ours <= 2 * over_img)
     row(f"{n} JPEGs into one PDF: peak memory", f"{mb_ours:.1f} MB", f"{mb_img:.1f} MB", "", True)

@@ -8,6 +8,7 @@ check_linker_flag(CXX "-fuse-ld=gold" TESSA_LINKER_GOLD)
 # those under a qt/ folder or under a folder that builds itself (it holds a
 # CMakeLists.txt). A new subfolder is never silently left out.
 function(tessa_collect_sources out)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE own_builds CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -15,6 +16,9 @@ function(tessa_collect_sources out)
   set(kept)
   foreach(f IN LISTS all)
     if(f MATCHES "(^|/)qt/")
+      continue()
+    endif()
+    if(ARG_EXCLUDE AND f MATCHES "${ARG_EXCLUDE}")
       continue()
     endif()
     set(skip FALSE)
@@ -43,11 +47,14 @@ endfunction()
 #   template code among them);
 # - it is installed under TESSA_PRIVATE_LIBDIR and finds its fellows there
 #   ($ORIGIN); the programs find it through CMAKE_INSTALL_RPATH;
-# - with BUILD_TESTING the same objects also form <name>_internal, a static
-#   library through which tests reach the units the shared one hides.
+# - the same objects also form <name>_internal, a static library through
+#   which tests and the program's helpers reach the units the shared one
+#   hides.
+# EXCLUDE is a regular expression of source paths (relative to the folder)
+# that the folder builds apart, into a library or program of their own.
 function(tessa_folder_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;QT_DEPS;EXPORTS" ${ARGN})
-  tessa_collect_sources(srcs)
+  cmake_parse_arguments(ARG "SHARED" "EXCLUDE" "DEPS;QT_DEPS;EXPORTS" ${ARGN})
+  tessa_collect_sources(srcs EXCLUDE "${ARG_EXCLUDE}")
   if(NOT srcs)
     # A folder whose first unit is still to come builds an empty library.
     set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -78,10 +85,8 @@ function(tessa_folder_library name)
     endif()
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script} INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${name} LIBRARY DESTINATION ${TESSA_PRIVATE_LIBDIR})
-    if(BUILD_TESTING)
-      add_library(${name}_internal STATIC)
-      target_link_libraries(${name}_internal PUBLIC ${name}_objects)
-    endif()
+    add_library(${name}_internal STATIC)
+    target_link_libraries(${name}_internal PUBLIC ${name}_objects)
   else()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/form_options.h"
 #include "engine/job/flex_grid.h"
@@ -67,6 +68,10 @@ class MainForm {
   // The log file (/L) of a command-line or bus run of a job file, which the
   // job's rows log to as a task of the command line would; "" otherwise.
   std::string sRunLogFile;
+  // In a run without a window: the log rows of good items whose input could
+  // not be deleted or moved, for the command line to tell on stderr
+  // (InitLogGrid of fgLog forgets them with the rows).
+  std::vector<int> afterProcessingFailedRows;
   bool bCurrentActionItemDirty = false;
 
   // The item editor panel's task kind and options (the window keeps them in

@@ -22,8 +22,16 @@ enum CR_Result : int {
 };
 
 // FailureReason when the existing destination is a PDF too damaged to be
-// added to.
+// added to; ": " and the reader's reason follow it when known.
 inline constexpr const char* kDamagedPdfReason = "the PDF is damaged";
+// FailureReason when the existing destination is encrypted, or no PDF.
+inline constexpr const char* kEncryptedPdfReason = "the PDF is encrypted";
+inline constexpr const char* kNotPdfReason = "the file is not a PDF";
+
+// kDamagedPdfReason with the reader's reason, when there is one.
+inline std::string DamagedPdfReason(const std::string& why) {
+  return why.empty() ? kDamagedPdfReason : std::string(kDamagedPdfReason) + ": " + why;
+}
 
 // The source's image type (no GIF member; -1 detects and skips the check).
 enum CR_FileType : int {
@@ -97,7 +105,10 @@ class QUIREPANE_API Quirepane {
   const std::string& LastError() const { return error_; }
 
   // Why the last Convert could not write the PDF, in a few words for the
-  // user ("the PDF is encrypted", "Is a directory"); "" when unknown.
+  // user ("the PDF is encrypted", "Is a directory"); "" when unknown. The
+  // control words its own reasons in English; the program shows them in the
+  // user's language by their patterns in engine/run/control_reasons.cpp, so a
+  // new reason adds its pattern there.
   const std::string& FailureReason() const { return reason_; }
 
   // Shows the about box through AboutBoxHandler, if one is installed.

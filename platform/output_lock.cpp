@@ -32,14 +32,15 @@ bool SameInode(int fd, const std::string& path) {
 
 int OpenLockFile(const std::string& path) {
   constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
   if (fd >= 0) {
     ::fchmod(fd, 0666);  // another user may convert into the same file
     return fd;
   }
-  // Another user's lock file in the shared folder opens for reading only,
-  // which is all a lock needs.
-  return ::open(path.c_str(), O_RDONLY | kFlags);
+  // A lock file that is there already, maybe another user's in the shared
+  // folder, opens for reading only, which is all a lock needs; its mode
+  // stays as it is (the name may even be a second name of another file).
+  return errno == EEXIST ? ::open(path.c_str(), O_RDONLY | kFlags) : -1;
 }
 
 // The folder for lock files: /run/lock where it is the shared folder every
@@ -105,7 +106,11 @@ OutputLock::OutputLock(const std::string& target, const std::function<bool()>& b
 
 OutputLock::~OutputLock() {
   if (fd_ < 0) return;
-  ::unlink(path_.c_str());
+  // Only a lock file of the user running goes: in the shared folder another
+  // user's file is never removed (nor can it be, but by root). One left
+  // keeps naming the file every run locks.
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid()) ::unlink(path_.c_str());
   ::close(fd_);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <fstream>
 #include <string>
 
@@ -37,6 +38,10 @@ std::string WrittenPath(const std::string& target) {
   for (int hop = 0; hop <= 40; ++hop) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (!MayFollowLink(path, st)) {
+      errno = EACCES;
+      return "";
+    }
     char link[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
     if (n <= 0 || n >= static_cast<ssize_t>(sizeof link)) {
@@ -48,6 +53,19 @@ std::string WrittenPath(const std::string& target) {
   }
   errno = ELOOP;
   return "";
+}
+
+bool MayFollowLink(const std::string& link, const struct stat& st) {
+  const std::filesystem::path parent = std::filesystem::path(link).parent_path();
+  struct stat folder {};
+  if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
+}
+
+bool IsSiblingTempName(const std::string& name) {
+  static const std::regex kName(R"(\..+\.[A-Za-z0-9]{6}(\.[A-Za-z0-9]+)?)");
+  return std::regex_match(name, kName);
 }
 
 std::string SiblingTempPattern(const std::string& target) {

@@ -45,15 +45,24 @@ TempFileClaim& TempFileClaim::operator=(TempFileClaim&& other) noexcept {
   return *this;
 }
 
-bool RemoveIfAbandoned(const std::string& path) {
+namespace {
+
+bool RemoveUnclaimed(const std::string& path, const struct stat* noted) {
   const int fd = OpenExisting(path);
   if (fd < 0) return false;
   struct stat st {};
   bool removed = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (!noted || (st.st_dev == noted->st_dev && st.st_ino == noted->st_ino)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
     removed = ::unlink(path.c_str()) == 0;
   ::close(fd);
   return removed;
 }
+
+}  // namespace
+
+bool RemoveIfAbandoned(const std::string& path) { return RemoveUnclaimed(path, nullptr); }
+
+bool RemoveIfAbandoned(const std::string& path, const struct stat& noted) { return RemoveUnclaimed(path, &noted); }
 
 }  // namespace tessa

@@ -4,6 +4,8 @@
 // dies, so a claimed kind of file that nobody holds is a leftover.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/platform_api.h"
@@ -32,5 +34,9 @@ class TempFileClaim {
 // Removes the regular file at path when no process holds a claim on it.
 // True when it was removed.
 bool RemoveIfAbandoned(const std::string& path);
+
+// The same, only while the file at path is still the one noted (same
+// device and inode as noted).
+bool RemoveIfAbandoned(const std::string& path, const struct stat& noted);
 
 }  // namespace tessa

@@ -75,6 +75,7 @@ void MainForm::InitToDoGrid(FlexGrid& grid) {
 
 void MainForm::InitLogGrid(FlexGrid& grid) {
   GridUpdateByCode guard(bGridUpdateByCode);
+  if (&grid == &fgLog) afterProcessingFailedRows.clear();  // the rows they named are gone
   if (grid.Cols() != kLogCols) grid.SetCols(kLogCols);
   for (int col : {kColNumber, kColAction, kColInputExt, kColOutputExt})
     grid.SetColAlignment(col, FlexGrid::AlignCenter);

@@ -98,6 +98,7 @@ int32_t RunTasks(MainForm& frm, clsConversionOptions& record) {
 }  // namespace
 
 int32_t PerformCommandLine(MainForm& frm, clsConversionOptions& record) {
+  frm.afterProcessingFailedRows.clear();
   int32_t result = RunTasks(frm, record);
   frm.bRunning = false;
 
@@ -146,6 +147,14 @@ int32_t PerformCommandLine(MainForm& frm, clsConversionOptions& record) {
   for (const std::string& line : lines) {
     if (bToStderr) std::fprintf(stderr, "%s\n", LogSafeText(line).c_str());
     if (record.bVerbose && bBoxesShowLines) WriteToLogFile(line, "", true);
+  }
+  // An input that could not be deleted or moved after a good conversion
+  // leaves the run's result as it is, but is told on the terminal whatever
+  // the log holds (unless the lines above told it already).
+  if (!bToStderr) {
+    for (int row : frm.afterProcessingFailedRows)
+      if (row <= fgLog.Rows() - 2)
+        std::fprintf(stderr, "%s\n", LogSafeText(jobLine(row, fgLog.TextMatrix(row, kLogStatusColumn))).c_str());
   }
   if (!bLogWritten) {
     std::fprintf(stderr, "tessaprint: %s %s (%s)\n", Translate("Unable to write the log file").c_str(),

@@ -17,12 +17,14 @@
 #include "common/translator.h"
 #include "engine/result_codes.h"
 #include "engine/run/conversion_driver.h"
+#include "engine/run/held_output.h"
 #include "engine/run/run_clock.h"
 #include "engine/run/run_log.h"
 #include "engine/run/task_file_list.h"
 #include "engine/status_panels.h"
 #include "engine/task/caret_records.h"
 #include "engine/task/validation.h"
+#include "platform/sibling_file.h"
 #include "platform/stop_signals.h"
 #include "platform/user_interface.h"
 
@@ -171,11 +173,11 @@ void ConvertSingleFile(MainForm& frm, int32_t lJobNumber, clsConversionOptions& 
 
 // Runs the block's files from the loop's start index on: outputOf gives a
 // file's output, or nothing to skip it; perform converts the prepared record
-// and gives its result. Stops when the run is stopped and notes where.
-template <typename OutputOf, typename Perform>
-void ForEachBlockFile(MainForm& frm, int32_t lJobNumber, const std::vector<std::string>& files,
-                      const std::string& sRoot, clsConversionOptions& co, int32_t& ret, OutputOf outputOf,
-                      Perform perform) {
+// and gives its result, which report then takes. Stops when the run is
+// stopped and notes where.
+template <typename OutputOf, typename Perform, typename Report>
+void ForEachBlockFile(MainForm& frm, const std::vector<std::string>& files, const std::string& sRoot,
+                      clsConversionOptions& co, OutputOf outputOf, Perform perform, Report report) {
   const int32_t lCount = static_cast<int32_t>(files.size());
   int32_t i = TakeStartIndex(frm);
   for (; i <= lCount; ++i) {
@@ -193,7 +195,7 @@ void ForEachBlockFile(MainForm& frm, int32_t lJobNumber, const std::vector<std::
     co.sTargetFile = *sOutput;
     const int32_t r = perform(co);
     ShowElapsed(frm);
-    NoteFileResult(frm, lJobNumber, co, r, ret);
+    report(co, r);
   }
   NoteStop(frm, i, lCount);
 }
@@ -204,7 +206,7 @@ void ConvertEachToOwnPdf(MainForm& frm, int32_t lJobNumber, const clsConversionO
   const std::string sRoot = AsFolder(GetParentFolder(coBlock.sOriginalFile));
   std::set<std::string> written;  // outputs written by earlier files of the task
   ForEachBlockFile(
-      frm, lJobNumber, files, sRoot, co, ret,
+      frm, files, sRoot, co,
       [&](const FilePlace& place) -> std::optional<std::string> {
         std::string sOutput = OutputOf(place, naming, coBlock.bSaveInOriginalFolder);
         if (bFileExists(sOutput) && frm.bSkipProcessedFiles) return std::nullopt;
@@ -224,8 +226,16 @@ void ConvertEachToOwnPdf(MainForm& frm, int32_t lJobNumber, const clsConversionO
         const int32_t r = PerformConversionItem(frm, item);
         if (r == 0) written.insert(key);
         return r;
-      });
+      },
+      [&](clsConversionOptions& item, int32_t r) { NoteFileResult(frm, lJobNumber, item, r, ret); });
 }
+
+// What a file of a block into one output left to report once the output
+// is flushed.
+struct HeldResult {
+  std::string sFile, sSubFolder, sErr;
+  int32_t lErr = 0, r = 0;
+};
 
 void ConvertAllIntoOne(MainForm& frm, int32_t lJobNumber, clsConversionOptions& coBlock,
                        const std::vector<std::string>& files, clsConversionOptions& co, int32_t& ret) {
@@ -242,15 +252,34 @@ void ConvertAllIntoOne(MainForm& frm, int32_t lJobNumber, clsConversionOptions& 
   const std::string sOwnParams = co.sExtraParams;
   const std::string sAppending = WithAppend(sOwnParams);
   const std::string sRoot = AsFolder(GetParentFolder(coBlock.sOriginalFile));
+  // The output is held for the whole block: its files are reported, and
+  // their inputs moved or deleted, only once it is flushed.
+  HeldOutput output(WrittenPath(coBlock.sTargetFile));
+  std::vector<HeldResult> held;
   ForEachBlockFile(
-      frm, lJobNumber, files, sRoot, co, ret,
+      frm, files, sRoot, co,
       [&](const FilePlace&) -> std::optional<std::string> { return coBlock.sTargetFile; },
       [&](clsConversionOptions& item) {
         item.sExtraParams = sAppending;
         const int32_t r = PerformConversionItem(frm, item);
         item.sExtraParams = sOwnParams;
         return r;
+      },
+      [&](clsConversionOptions& item, int32_t r) {
+        if (!output.held()) NoteFileResult(frm, lJobNumber, item, r, ret);
+        else held.push_back({item.sOriginalFile, item.sSubFolder, item.sErr, item.lErr, r});
       });
+  const std::string sFlushFailure = output.Close();
+  co.sTargetFile = coBlock.sTargetFile;
+  for (const HeldResult& result : held) {
+    co.sOriginalFile = result.sFile;
+    co.sSubFolder = result.sSubFolder;
+    co.sErr = result.sErr;
+    co.lErr = result.lErr;
+    co.sInputNote.clear();
+    const int32_t r = FinishHeldItem(frm, co, result.r, sFlushFailure);
+    NoteFileResult(frm, lJobNumber, co, r, ret);
+  }
 }
 
 // Lists the block's input files; a listing that fails is logged and ends

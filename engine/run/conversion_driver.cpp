@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "common/file_helpers.h"
@@ -19,6 +20,8 @@
 #include "common/translator.h"
 #include "common/vb_conversions.h"
 #include "engine/result_codes.h"
+#include "engine/run/control_reasons.h"
+#include "engine/run/held_output.h"
 #include "engine/run/output_snapshot.h"
 #include "engine/run/process_tasks.h"
 #include "engine/run/run_clock.h"
@@ -50,6 +53,23 @@ std::string InvalidFormatText() { return Translate("PDF was not created - Invali
 // The general failure text with the system's reason after it, when known.
 std::string GeneralFailureText(const std::string& sReason) {
   return sReason.empty() ? GeneralFailureText() : GeneralFailureText() + " (" + sReason + ")";
+}
+
+// The text of a failed write to the output: the cause the reason names has a
+// text of its own (a damaged, encrypted or no PDF, a full disk); any other
+// reason, a read-only or unwritable file among them, follows the general
+// failure text.
+std::string WriteFailureText(const std::string& sReason) {
+  const std::string damaged = quirepane::kDamagedPdfReason;
+  if (sReason.rfind(damaged, 0) == 0) {
+    const std::string why = sReason.size() > damaged.size() + 2 ? sReason.substr(damaged.size() + 2) : "";
+    return Translate("PDF was not created - The output file is a damaged PDF") + (why.empty() ? "" : " (" + why + ")") + ".";
+  }
+  if (sReason == quirepane::kEncryptedPdfReason) return Translate("PDF was not created - The output file is an encrypted PDF") + ".";
+  if (sReason == quirepane::kNotPdfReason) return Translate("PDF was not created - The output file is not a PDF") + ".";
+  if (sReason == std::strerror(ENOSPC) || sReason == std::strerror(EDQUOT))
+    return Translate("PDF was not created - The disk of the output file is full") + " (" + sReason + ").";
+  return GeneralFailureText(TranslateControlReason(sReason));
 }
 
 std::string InputFileSuffix(const std::string& sInput) { return " " + Translate("Input File") + ": " + sInput; }
@@ -122,7 +142,8 @@ void SetLoadFrameError(clsConversionOptions& co, size_t k, const std::string& sR
   if (co.lErr != 0) return;
   co.lErr = kRunFrameNotLoaded;
   co.sErr = Translate("Unable to load frame") + " " + std::to_string(k) +
-            (sRefusal.empty() ? "" : " (" + sRefusal + ")") + ". " + Translate("Check Options Button");
+            (sRefusal.empty() ? "" : " (" + TranslateControlReason(sRefusal) + ")") + ". " +
+            Translate("Check Options Button");
 }
 
 // SplitFramesToTempFiles; bPageListFault tells that the failure came from a
@@ -198,9 +219,11 @@ OutputWriting OutputWritingOf(int32_t lType, const AdvancedOptions& options) {
   return {options.append || bPageByPage, bPageByPage && !options.append};
 }
 
-// Notes in co what became of the input, for its log row.
-void NoteInput(clsConversionOptions& co, const std::string& note) {
+// Notes in co what became of the input, for its log row; bFailure when
+// deleting or moving it failed.
+void NoteInput(clsConversionOptions& co, const std::string& note, bool bFailure) {
   co.sInputNote = note;
+  co.bInputNoteIsFailure = bFailure;
   co.sErr += " (" + note + ")";
 }
 
@@ -212,7 +235,7 @@ void AfterProcessing(MainForm& frm, clsConversionOptions& co, const std::string&
                      const std::string& sTarget) {
   if (frm.bDeleteOriginalFileAfterProcessing && !EqualsNoCase(sTarget, sInput) && !bDeleteFileWithRetry(sInput)) {
     const int why = errno;
-    NoteInput(co, Translate("The input could not be deleted") + ": " + std::strerror(why));
+    NoteInput(co, Translate("The input could not be deleted") + ": " + std::strerror(why), true);
     return;
   }
   if (!frm.bMoveOriginalFileAfterProcessing) return;
@@ -225,12 +248,13 @@ void AfterProcessing(MainForm& frm, clsConversionOptions& co, const std::string&
   if (!bFileExists(sInput)) return;
   if (!bMoveFileToFolder(sInput, sFolder, &sMovedTo)) {
     const int why = errno;
-    NoteInput(co, Translate("The input could not be moved to") + " " + sFolder + ": " + std::strerror(why));
+    NoteInput(co, Translate("The input could not be moved to") + " " + sFolder + ": " + std::strerror(why), true);
     return;
   }
   if (std::filesystem::path(sMovedTo).filename() == std::filesystem::path(sInput).filename()) return;
   NoteInput(co, Translate("a file of that name was already in the move folder; the input was moved to") + ": " +
-                    sMovedTo);
+                    sMovedTo,
+             false);
 }
 
 }  // namespace
@@ -255,10 +279,8 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
   switch (Status) {
     case quirepane::CR_Success: frm.Quirepane_ErrorString = Translate("PDF was successfully created") + "."; break;
     case quirepane::CR_Failure_General:
-      // A damaged PDF is no matter of attributes: the text says what it is.
-      frm.Quirepane_ErrorString = frm.Quirepane.FailureReason() == quirepane::kDamagedPdfReason
-                                      ? Translate("PDF was not created - The output file is a damaged PDF") + "."
-                                      : GeneralFailureText(frm.Quirepane.FailureReason());
+      // A damaged PDF or a full disk is no matter of attributes: the text says what it is.
+      frm.Quirepane_ErrorString = WriteFailureText(frm.Quirepane.FailureReason());
       break;
     case quirepane::CR_Failure_NoInput:
       frm.Quirepane_ErrorString =
@@ -270,7 +292,7 @@ void Quirepane_Done(MainForm& frm, int32_t Status) {
       frm.Quirepane_ErrorString =
           frm.Quirepane.FailureReason().empty()
               ? InvalidFormatText() + ". " + Translate("Try 'Autodetect' for the Original File Format") + "."
-              : InvalidFormatText() + " (" + frm.Quirepane.FailureReason() + ").";
+              : InvalidFormatText() + " (" + TranslateControlReason(frm.Quirepane.FailureReason()) + ").";
       break;
     default: break;
   }
@@ -359,6 +381,17 @@ void PerformConversionItemQuirepane(MainForm& frm, clsConversionOptions& co, int
   ret = frm.Quirepane_ErrorCode;
 }
 
+int32_t FinishHeldItem(MainForm& frm, clsConversionOptions& co, int32_t result, const std::string& sFlushFailure) {
+  if (result != 0) return result;
+  if (!sFlushFailure.empty()) {
+    co.lErr = kRunGeneralFailure;
+    co.sErr = GeneralFailureText(sFlushFailure) + InputFileSuffix(co.sOriginalFile);
+    return co.lErr;
+  }
+  AfterProcessing(frm, co, co.sOriginalFile, co.sTargetFile);
+  return result;
+}
+
 int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   UserInterface& ui = CurrentUserInterface();
   const std::string sInput = co.sOriginalFile;
@@ -378,6 +411,7 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   co.lErr = 0;
   co.sErr.clear();
   co.sInputNote.clear();
+  co.bInputNoteIsFailure = false;
   // The input's own times, before reading it moves its access time.
   InputFileTimes inputTimes;
   const bool bHaveTimes = frm.bRetainInputFileTimeStamp &&
@@ -394,22 +428,25 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   // The output is read, changed and written under its lock, so that runs
   // writing into the same file at once take turns and lose no page. The
   // lock is named after the output's folder, so the folder is made first.
+  // A block that holds the output has its lock and has mended it.
+  const bool bHeld = HeldOutput::bHolds(sWritten);
   const std::string sTargetFolder = GetParentFolderAsNamed(sWritten);
-  if (!sTargetFolder.empty() && !bFolderExists(sTargetFolder)) MakeFolderPath(sTargetFolder);
-  OutputLock lock(sWritten, [] { return StopSignalReceived() != 0; });
-  if (!lock.held()) {
+  if (!bHeld && !sTargetFolder.empty() && !bFolderExists(sTargetFolder)) MakeFolderPath(sTargetFolder);
+  std::optional<OutputLock> lock;
+  if (!bHeld) lock.emplace(sWritten, [] { return StopSignalReceived() != 0; });
+  if (lock && !lock->held()) {
     // Without the lock another run may be writing the output right now.
     co.lErr = kRunGeneralFailure;
-    co.sErr = lock.error() == 0 ? Translate("PDF was not created - The run was stopped")
-                                : Translate("PDF was not created - The output file cannot be locked") + " (" +
-                                      std::strerror(lock.error()) + ")";
+    co.sErr = lock->error() == 0 ? Translate("PDF was not created - The run was stopped")
+                                 : Translate("PDF was not created - The output file cannot be locked") + " (" +
+                                       std::strerror(lock->error()) + ")";
     co.sErr += InputFileSuffix(sInput);
     co.lOriginalFileType = lInputType;
     return co.lErr;
   }
   // An append a killed run left half-written is cut away before anything
   // reads the output.
-  MendTornAppend(sWritten);
+  if (!bHeld) MendTornAppend(sWritten);
   if (const int32_t refusal = RefusalOf(co, co.sErr); refusal != 0) {
     co.lErr = refusal;
     co.sErr += InputFileSuffix(sInput);
@@ -513,7 +550,7 @@ int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co) {
   if (co.bVerboseLog && !tiffMessages.empty() && !co.sLogFile.empty())
     WriteToLogFile(TrimBlanks(tiffMessages), co.sLogFile, false);
   if (result == 0) {
-    AfterProcessing(frm, co, sInput, sTarget);
+    if (!bHeld) AfterProcessing(frm, co, sInput, sTarget);
   } else {
     before.Restore();
   }

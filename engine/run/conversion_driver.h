@@ -27,8 +27,16 @@ namespace tessa {
 // or move that fails leaves the input and the item's result as they are;
 // co.sInputNote and the end of co.sErr then give the system's reason.
 // On return co.sOriginalFile, co.lOriginalFileType and co.sTargetFile hold
-// their values from entry.
+// their values from entry. An output a block holds (see HeldOutput) is
+// neither locked nor mended here, and the input is left for FinishHeldItem.
 int32_t PerformConversionItem(MainForm& frm, clsConversionOptions& co);
+
+// The end of a good item whose output a block held, once the block is
+// closed: the after-processing of its input when the output was flushed;
+// when the flush failed (sFlushFailure says why), the item fails with the
+// general failure code and that reason. Returns the item's result; co as
+// PerformConversionItem left it.
+int32_t FinishHeldItem(MainForm& frm, clsConversionOptions& co, int32_t result, const std::string& sFlushFailure);
 
 // Adds to files what is to be converted for the TIFF input co.sOriginalFile:
 // the input itself when nothing needs cutting (not bForce, compression 0,

@@ -1,17 +1,16 @@
 // The imaging control of the main form: counts the frames of an image file,
 // loads one frame into a byte buffer and writes a buffer back out as a
-// one-frame TIFF with a chosen compression. Built on FreeImage (a TIFF's
-// pages read from one mapping of the file); the buffer is an uncompressed
-// TIFF image held in memory.
+// one-frame TIFF with a chosen compression. The frames are decoded and coded
+// in Quirepane's decoding process (see pdfcontrol/image/image_decoder.h),
+// which keeps a multi-page file open from one frame to the next. The buffer
+// names a frame that process holds (the last few loaded), as an
+// uncompressed TIFF image, until it is written; the bytes of a TIFF image
+// do as well.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "pdfcontrol/image/freeimage_handles.h"
-#include "pdfcontrol/tiff/tiff_pages.h"
 
 namespace tessa {
 
@@ -30,11 +29,11 @@ class ImageFile {
   int32_t CompressionIndex() const { return compression_; }
   void SetCompressionIndex(int32_t index) { compression_ = index; }
 
-  // On while a multi-page file opened by LoadFrame is held open for the
-  // next load of the same file (LoadFrame turns it on). Setting it off,
-  // as callers do around every split, closes the held file.
+  // On while a multi-page file opened by LoadFrame is held for the next
+  // load of the same file (LoadFrame turns it on; the decoding process
+  // holds it, and opens it again should it change).
   bool HoldSource() const { return hold_; }
-  void SetHoldSource(bool hold);
+  void SetHoldSource(bool hold) { hold_ = hold; }
 
   // Number of frames of the image file at sPath: the page count of a TIFF,
   // GIF or ICO, 1 for any other readable image, 0 when it cannot be read.
@@ -42,12 +41,13 @@ class ImageFile {
 
   // Loads frame lIndex (from 0) of sPath into abFrame. False, with abFrame
   // emptied, for a missing or unreadable file or an index outside the frames,
-  // and for a file refused before it is decoded (see LastRefusal).
+  // and for a file refused before it is decoded or on which the decoder
+  // failed (see LastRefusal).
   bool LoadFrame(const std::string& sPath, int32_t lIndex, std::vector<uint8_t>& abFrame);
 
-  // Why the last LoadFrame refused its file or frame before decoding it (it
-  // ends before its image does, or the frame is too large, named with its
-  // size); "" when it did not.
+  // Why the last LoadFrame refused its file or frame (it ends before its
+  // image does, the frame is too large, named with its size, or the decoder
+  // failed on it); "" when it did not.
   const std::string& LastRefusal() const { return refusal_; }
 
   // Writes a buffer made by LoadFrame to sPath as a one-frame TIFF with the
@@ -56,14 +56,8 @@ class ImageFile {
   bool SaveFrame(const std::vector<uint8_t>& abFrame, const std::string& sPath);
 
  private:
-  void CloseHeld();
-
   int32_t compression_ = kNone;
   bool hold_ = false;
-  quirepane::MultiBitmapPtr held_;  // the open multi-page file heldPath_
-  std::unique_ptr<quirepane::TiffPages> heldTiff_;  // or its mapping, for a TIFF
-  int heldFormat_ = -1;
-  std::string heldPath_;
   std::string refusal_;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/run/process_tasks.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "common/path_macros.h"
@@ -35,7 +37,7 @@ bool PriorityClassToNice(int32_t priority, int& niceValue) {
 }
 
 int32_t ExecAndWait(MainForm& frm, const std::string& program, const std::string& arguments, int32_t /*windowState*/,
-                    int32_t priority, int32_t waitSeconds, int32_t& exitCode) {
+                    int32_t priority, int32_t waitSeconds, int32_t& exitCode, int* launchError) {
   std::string sProgram = program;
   std::string sArguments = arguments;
   sProgram = ExpandPathMacros(sProgram);
@@ -46,7 +48,10 @@ int32_t ExecAndWait(MainForm& frm, const std::string& program, const std::string
   int niceValue = 0;
   const bool bSetNice = PriorityClassToNice(priority, niceValue);
   ChildProcess child;
-  if (sProgram.empty() || child.Start(sProgram, SplitArguments(sArguments), bSetNice, niceValue) != 0) {
+  const int startError =
+      sProgram.empty() ? ENOENT : child.Start(sProgram, SplitArguments(sArguments), bSetNice, niceValue);
+  if (startError != 0) {
+    if (launchError) *launchError = startError;
     return kProcessLaunchFailed;
   }
 
@@ -70,14 +75,15 @@ int32_t ExecAndWait(MainForm& frm, const std::string& program, const std::string
   return kProcessOk;
 }
 
-int32_t RunCommandLineItem(MainForm& frm, clsConversionOptions& record) {
+int32_t RunCommandLineItem(MainForm& frm, clsConversionOptions& record, int* launchError) {
   int32_t priority = 0;
   int32_t windowState = 0;
   int32_t waitSeconds = 0;
   SplitCaretFields3(record.sExtraParams, priority, windowState, waitSeconds);
   int32_t exitCode = 0;
   const int32_t rc =
-      ExecAndWait(frm, record.sOriginalFile, record.sTargetFile, windowState, priority, waitSeconds, exitCode);
+      ExecAndWait(frm, record.sOriginalFile, record.sTargetFile, windowState, priority, waitSeconds, exitCode,
+                  launchError);
   record.lCommandLineExitCode = exitCode;
   return rc;
 }
@@ -108,17 +114,20 @@ int32_t DetectInputType(const std::string& path) {
 }
 
 int32_t PerformSpecialProcessItem(MainForm& frm, clsConversionOptions& record, const JobFileLoader& loadJobFile) {
+  int launchError = 0;  // why the program could not be started
   switch (record.lSpecialProcess) {
     case kProcessReloadJob:
       if (loadJobFile) loadJobFile(record.sTargetFile, record.lTargetFileType, frm.fgToDo);
       break;
     case kProcessStartProgram:
-      record.lErr = RunCommandLineItem(frm, record);
+      record.lErr = RunCommandLineItem(frm, record, &launchError);
       break;
     default:
       break;
   }
   record.sErr = GetErrorMessage(record);
+  if (record.lErr == kProcessLaunchFailed && launchError != 0)
+    record.sErr += " (" + std::string(std::strerror(launchError)) + ")";
   return record.lErr;
 }
 

@@ -27,7 +27,8 @@ using JobFileLoader = std::function<void(const std::string& sFile, int32_t lStar
 // Runs the special process of record by its lSpecialProcess: 1 loads the job
 // file sTargetFile from task lTargetFileType into frm.fgToDo through
 // loadJobFile (lErr unchanged); 60 runs the program (RunCommandLineItem);
-// any other number runs nothing. Sets sErr from lErr and returns lErr.
+// any other number runs nothing. Sets sErr from lErr (with the system's
+// reason after it when a program could not be started) and returns lErr.
 // Nothing is ever deleted or moved here.
 int32_t PerformSpecialProcessItem(MainForm& frm, clsConversionOptions& record,
                                   const JobFileLoader& loadJobFile = {});
@@ -35,8 +36,9 @@ int32_t PerformSpecialProcessItem(MainForm& frm, clsConversionOptions& record,
 // Starts record.sOriginalFile with the arguments record.sTargetFile, the
 // priority, window state and wait seconds of record.sExtraParams (0 when
 // missing), and waits for it. Stores its exit code in lCommandLineExitCode
-// (0 unless it ended) and returns 0, -10 or -11.
-int32_t RunCommandLineItem(MainForm& frm, clsConversionOptions& record);
+// (0 unless it ended) and returns 0, -10 or -11; on -10 launchError, when
+// given, gets the errno that kept the program from starting.
+int32_t RunCommandLineItem(MainForm& frm, clsConversionOptions& record, int* launchError = nullptr);
 
 // Expands the path macros of program and arguments, starts the program
 // directly with the arguments split at blanks (double quotes group), at the
@@ -45,10 +47,11 @@ int32_t RunCommandLineItem(MainForm& frm, clsConversionOptions& record);
 // frm.bRunning holds, up to waitSeconds (-1: no limit), showing the run's
 // elapsed seconds in status panel 11 and yielding on every pass. Returns 0
 // with exitCode set when the program ended, -10 when it could not be
-// started, -11 when it was still running (it is left running; exitCode
+// started (launchError, when given, gets the errno: ENOENT for an empty
+// program), -11 when it was still running (it is left running; exitCode
 // untouched). windowState has no meaning here and is ignored.
 int32_t ExecAndWait(MainForm& frm, const std::string& program, const std::string& arguments, int32_t windowState,
-                    int32_t priority, int32_t waitSeconds, int32_t& exitCode);
+                    int32_t priority, int32_t waitSeconds, int32_t& exitCode, int* launchError = nullptr);
 
 // The text of record.lErr: "Successfully Processed.", "Unable to launch
 // application.", the time-out text, or "" for any other code; translated.

@@ -84,7 +84,10 @@ void LogConversionError(MainForm& frm, int32_t lJobNumber, clsConversionOptions&
     ReplaceAll(co.sErr, '\r', ' ');
   }
   const std::vector<std::string> row = BuildConversionLogRow(frm, lJobNumber, co);
+  const int rowsBefore = frm.fgLog.Rows();
   InsertMarkedLogRow(frm.fgLog, row, co.lErr);
+  if (bWithoutWindow && co.bInputNoteIsFailure && frm.fgLog.Rows() > rowsBefore)
+    frm.afterProcessingFailedRows.push_back(rowsBefore - 1);
 
   // Every row goes to the log file when all are logged; otherwise only the
   // row of an input moved under a free name goes to the task's own log.

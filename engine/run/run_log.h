@@ -31,7 +31,9 @@ std::vector<std::string> BuildConversionLogRow(const MainForm& frm, int32_t lJob
 // became of the input (a free name in the move folder, a failed delete or
 // move): one line with its cells joined
 // by TAB. Outside command-line and automation runs the line breaks
-// of co.sErr become blanks first (co keeps the change).
+// of co.sErr become blanks first (co keeps the change); in command-line and
+// automation runs the row of a failed delete or move is added to
+// frm.afterProcessingFailedRows.
 void LogConversionError(MainForm& frm, int32_t lJobNumber, clsConversionOptions& co);
 
 // Records the exit code of the program started by co (process 60) as a log

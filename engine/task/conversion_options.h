@@ -41,6 +41,8 @@ struct clsConversionOptions {
   // it took a free name there, or why deleting or moving it failed; ""
   // otherwise.
   std::string sInputNote;
+  // True when sInputNote says that deleting or moving the input failed.
+  bool bInputNoteIsFailure = false;
 };
 
 // Tasks are shared between whoever builds them and whoever runs them.

@@ -3,7 +3,11 @@
 // for filtered data (single bytes favoured over short matches among the
 // small differences predicted rows are made of), level 5 came out smaller
 // on a grey scan than level 6 (0.970x against 0.975x img2pdf's bytes) in
-// half the time; level 3 came out at 1.077x.
+// half the time; level 3 came out at 1.077x. On a scan's grain, Huffman
+// codes alone do better still (0.947x), the short matches found in noise
+// costing more than they save, in an eighth of the time: each band is
+// coded both ways and keeps the smaller, which a band may do since each
+// ends on a byte boundary and brings its own codes.
 #include "pdfcontrol/coding/band_deflate.h"
 
 #include <zlib.h>
@@ -20,18 +24,17 @@ constexpr int kRawWindowBits = -15;  // raw deflate: the header and checksum are
 constexpr int kMemLevel = 9;
 constexpr size_t kMostAtOnce = size_t(1) << 30;  // what zlib takes in one call
 
-}  // namespace
-
-DeflatedBand DeflateBand(const char* data, size_t size, const std::string& before, bool last) {
-  DeflatedBand band;
-  band.inputSize = size;
-  band.adler = static_cast<uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(data), size));
+// The band's raw deflate blocks in zlib's strategy (with what came before
+// it to refer back to, unless the strategy makes no matches).
+std::string Code(const char* data, size_t size, const std::string& before, bool last, int strategy) {
+  std::string bytes;
   z_stream z{};
-  if (deflateInit2(&z, kLevel, Z_DEFLATED, kRawWindowBits, kMemLevel, Z_FILTERED) != Z_OK) throw std::bad_alloc();
-  if (!before.empty()) deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(before.data()), static_cast<uInt>(before.size()));
-  band.bytes.resize(std::max<size_t>(deflateBound(&z, static_cast<uLong>(size)) + 64, DeflatedBound(size)));
-  z.next_out = reinterpret_cast<Bytef*>(band.bytes.data());
-  z.avail_out = static_cast<uInt>(std::min(band.bytes.size(), kMostAtOnce));
+  if (deflateInit2(&z, kLevel, Z_DEFLATED, kRawWindowBits, kMemLevel, strategy) != Z_OK) throw std::bad_alloc();
+  if (!before.empty() && strategy != Z_HUFFMAN_ONLY)
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(before.data()), static_cast<uInt>(before.size()));
+  bytes.resize(std::max<size_t>(deflateBound(&z, static_cast<uLong>(size)) + 64, DeflatedBound(size)));
+  z.next_out = reinterpret_cast<Bytef*>(bytes.data());
+  z.avail_out = static_cast<uInt>(std::min(bytes.size(), kMostAtOnce));
   size_t done = 0;
   int status = Z_OK;
   do {
@@ -42,15 +45,27 @@ DeflatedBand DeflateBand(const char* data, size_t size, const std::string& befor
     const int flush = done < size ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
     do {
       if (z.avail_out == 0) {
-        const size_t used = reinterpret_cast<char*>(z.next_out) - band.bytes.data();
-        z.avail_out = static_cast<uInt>(std::min(band.bytes.size() - used, kMostAtOnce));
+        const size_t used = reinterpret_cast<char*>(z.next_out) - bytes.data();
+        z.avail_out = static_cast<uInt>(std::min(bytes.size() - used, kMostAtOnce));
       }
       status = deflate(&z, flush);
     } while (z.avail_in > 0 || (flush != Z_NO_FLUSH && z.avail_out == 0 && status == Z_OK));
   } while (done < size);
-  band.bytes.resize(reinterpret_cast<char*>(z.next_out) - band.bytes.data());
-  band.bytes.shrink_to_fit();
+  bytes.resize(reinterpret_cast<char*>(z.next_out) - bytes.data());
+  bytes.shrink_to_fit();
   deflateEnd(&z);
+  return bytes;
+}
+
+}  // namespace
+
+DeflatedBand DeflateBand(const char* data, size_t size, const std::string& before, bool last) {
+  DeflatedBand band;
+  band.inputSize = size;
+  band.adler = static_cast<uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(data), size));
+  band.bytes = Code(data, size, before, last, Z_HUFFMAN_ONLY);
+  std::string filtered = Code(data, size, before, last, Z_FILTERED);
+  if (filtered.size() < band.bytes.size()) band.bytes = std::move(filtered);
   return band;
 }
 

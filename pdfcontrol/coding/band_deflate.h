@@ -19,7 +19,8 @@ struct DeflatedBand {
 
 // The band's bytes compressed, with what came before it in the stream
 // (up to its last 32 KB, "" for the first band) to refer back to; last for
-// the band that ends the stream.
+// the band that ends the stream. Each band takes the smaller of two
+// codings: deflate, and Huffman codes without matches.
 DeflatedBand DeflateBand(const char* data, size_t size, const std::string& before, bool last);
 
 // The stream of a known number of bands, which come in any order from any

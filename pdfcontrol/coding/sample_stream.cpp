@@ -7,13 +7,17 @@
 // photos) compress worse with the short matches deflate finds in noise than
 // with Huffman codes alone, which zlib makes fast; the two are tried on a
 // megabyte taken from across the rows, and the whole is coded once, the way
-// that did better there.
+// that did better there. Black-and-white rows are also coded as Group 4,
+// and the smaller of the two kept.
 #include "pdfcontrol/coding/sample_stream.h"
+
+#include "pdfcontrol/coding/group4_encoder.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,14 +32,20 @@ namespace {
 // makes them (see bench/README.md); the levels above cost two to four times
 // the time for a percent or two.
 constexpr int kLevel = 6;
+// Palette indices, which are not predicted, take level 7: on a screenshot
+// of 256 colours level 6 left 38.1 kB (zlib's level 6 34.8 kB, as img2pdf
+// stores it), level 7 34.2 kB in twice level 6's time, level 9 33.0 kB in
+// ten times it.
+constexpr int kIndexLevel = 7;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The zlib stream of bytes when it takes at most room bytes; "" otherwise.
-std::string Deflate(const std::string& bytes, size_t room) {
-  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kLevel));
+// The zlib stream of bytes at level when it takes at most room bytes; ""
+// otherwise.
+std::string Deflate(const std::string& bytes, size_t room, int level = kLevel) {
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
   if (!compressor) throw std::bad_alloc();
   std::string out(room, '\0');
   out.resize(libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(), out.data(), out.size()));
@@ -85,15 +95,15 @@ bool HuffmanDoesBetter(const std::string& bytes) {
 }
 
 // The zlib stream of bytes in the coding that does better on a sample of
-// them (see above), "" when it does not fit room. Either coding holds no
-// more than room beside the bytes, as the encoding's share of memory
-// allows.
-std::string Compress(const std::string& bytes, size_t room) {
+// them (see above; deflate at level), "" when it does not fit room. Either
+// coding holds no more than room beside the bytes, as the encoding's share
+// of memory allows.
+std::string Compress(const std::string& bytes, size_t room, int level) {
   if (HuffmanDoesBetter(bytes)) {
     std::string huffman = HuffmanOnly(bytes, room);
     if (!huffman.empty()) return huffman;
   }
-  return Deflate(bytes, room);
+  return Deflate(bytes, room, level);
 }
 
 // Eight samples at a time as 16-bit numbers, which the compiler keeps in
@@ -147,6 +157,13 @@ void FilterRow(const uint8_t* x, const uint8_t* b, size_t rowBytes, size_t strid
   }
 }
 
+// True when more of the bits of bytes are 1 than 0.
+bool OnesAreMost(const std::string& bytes) {
+  size_t ones = 0;
+  for (unsigned char c : bytes) ones += size_t(std::popcount(c));
+  return ones * 2 > bytes.size() * 8;
+}
+
 }  // namespace
 
 std::string PredictRows(const std::string& rows, size_t rowBytes, size_t pixelBytes) {
@@ -183,12 +200,27 @@ SampleStream EncodeSamples(std::string rows, long width, long height, int colors
   SampleStream stream;
   const bool predict = !indexed;
   const size_t rowBytes = (size_t(width) * size_t(colors) * size_t(bitsPerComponent) + 7) / 8;
-  std::string packed;
+  std::string packed, fax;
+  int blackBit = 1;
   if (rows.size() > 1 && rowBytes > 0 && size_t(height) * rowBytes == rows.size()) {
-    const size_t room = rows.size() - 1;
+    size_t room = rows.size() - 1;
+    if (colors == 1 && bitsPerComponent == 1) {
+      // The codes are shortest with the page's ground coded as white.
+      blackBit = OnesAreMost(rows) ? 0 : 1;
+      fax = EncodeGroup4(rows, width, height, rowBytes, blackBit, room);
+      if (!fax.empty()) room = fax.size() - 1;
+    }
     // Under 8 bits a pixel, the filters look one byte back.
     const size_t pixelBytes = std::max<size_t>(1, size_t(colors * bitsPerComponent / 8));
-    packed = predict ? Compress(PredictRows(rows, rowBytes, pixelBytes), room) : Compress(rows, room);
+    if (room > 0)
+      packed = predict ? Compress(PredictRows(rows, rowBytes, pixelBytes), room, kLevel) : Compress(rows, room, kIndexLevel);
+  }
+  if (packed.empty() && !fax.empty()) {
+    stream.data = std::move(fax);
+    stream.filter = "/CCITTFaxDecode";
+    stream.decodeParms = "<< /K -1 /Columns " + std::to_string(width) + " /Rows " + std::to_string(height) +
+                         (blackBit ? " /BlackIs1 true >>" : " >>");
+    return stream;
   }
   if (packed.empty()) {
     stream.data = std::move(rows);

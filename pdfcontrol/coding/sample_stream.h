@@ -1,6 +1,7 @@
 // Decoded sample rows made into the bytes of a PDF image stream: Flate with
-// PNG row prediction (each row's filter chosen for it), or the samples as
-// they are when Flate cannot make them smaller.
+// PNG row prediction (each row's filter chosen for it), Group 4 for
+// black-and-white rows where that is smaller, or the samples as they are
+// when neither makes them smaller.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@ namespace quirepane {
 
 struct SampleStream {
   std::string data;         // the stream's bytes
-  std::string filter;       // "/FlateDecode", or "" for the samples as they are
+  std::string filter;       // "/FlateDecode", "/CCITTFaxDecode", or "" for the samples as they are
   std::string decodeParms;  // the filter's /DecodeParms in PDF syntax, or ""
 };
 
@@ -28,7 +29,9 @@ std::string PredictorParms(long columns, int colors, int bitsPerComponent);
 // PNG filter whose bytes, read as signed, add up to the least; samples under
 // 8 bits are predicted on their packed bytes, a byte to the left as PNG
 // does. Palette indices (indexed) are not, their differences meaning
-// nothing. Never more bytes than rows.
+// nothing. Rows of one colour of 1 bit are coded as Group 4 instead where
+// that comes out smaller; the stream decodes to the same bits. Never more
+// bytes than rows.
 SampleStream EncodeSamples(std::string rows, long width, long height, int colors, int bitsPerComponent, bool indexed);
 
 }  // namespace quirepane

@@ -1,9 +1,11 @@
 // The control's temporary working files: a zero-length placeholder made
 // unique by the system in the temporary folder (name prefix "PCR"), and the
-// working image named like it with ".jpg" or ".bmp" added. Both go when the
-// object goes, on every road. The placeholder is claimed while it lives;
-// the first conversion of a process removes the unclaimed ones (and their
-// working images) that killed processes left in the temporary folder.
+// working image named like it with ".jpg", ".bmp" or ".tif" added, made
+// (empty) with it, so that no other user's link can stand under its name
+// when it is written. Both go when the object goes, on every road. The
+// placeholder is claimed while it lives; the first conversion of a process
+// removes the unclaimed ones of its user (and their working images) that
+// killed processes left in the temporary folder, never another user's.
 #pragma once
 
 #include <string>
@@ -20,9 +22,9 @@ void RemoveAbandonedWorkFilesOnce();
 
 class TempWorkFile {
  public:
-  // Creates the placeholder; the working file is placeholder + extension
-  // (".jpg" or ".bmp") and is not created. Throws std::runtime_error when
-  // the placeholder cannot be made.
+  // Creates the placeholder and the working file, placeholder + extension
+  // (".jpg", ".bmp" or ".tif"), empty. Throws std::runtime_error when they
+  // cannot be made.
   explicit TempWorkFile(const std::string& extension);
   ~TempWorkFile();
   TempWorkFile(const TempWorkFile&) = delete;

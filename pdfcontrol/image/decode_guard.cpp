@@ -1,16 +1,10 @@
 #include "pdfcontrol/image/decode_guard.h"
 
-#include <FreeImage.h>
-
 #include <iterator>
 #include <optional>
 
-#include "pdfcontrol/image/bmp_header.h"
 #include "pdfcontrol/coding/encoding_budget.h"
-#include "pdfcontrol/image/gif_codes.h"
-#include "pdfcontrol/image/image_header.h"
-#include "pdfcontrol/image/jpeg_header.h"
-#include "pdfcontrol/files/mapped_file.h"
+#include "pdfcontrol/tiff/tiff_messages.h"
 
 namespace quirepane {
 namespace {
@@ -37,7 +31,13 @@ std::string SizeText(const PageSize& size) {
 // given size.
 uint64_t MostDecoded(const PageSize& size, uint64_t fileBytes, Coding coding) {
   switch (coding) {
-    case Coding::kSkipping: return UINT64_MAX;
+    case Coding::kSkipping: {
+      // A move goes down at most 255 rows in 4 bytes, the end of a row one
+      // row in 2; only the end of the image leaves more rows behind, and a
+      // file that leaves most of a page above the floor so is no real bitmap.
+      const uint64_t rows = fileBytes > UINT64_MAX / 64 ? UINT64_MAX : fileBytes * 64;
+      return size.height <= rows ? UINT64_MAX : kAlwaysDecodable;
+    }
     case Coding::kFax: {
       const uint64_t rows = fileBytes > UINT64_MAX / 8 ? UINT64_MAX : fileBytes * 8;
       return size.height <= rows ? UINT64_MAX : 0;
@@ -49,6 +49,8 @@ uint64_t MostDecoded(const PageSize& size, uint64_t fileBytes, Coding coding) {
 }
 
 }  // namespace
+
+std::string DamagedDataText(const std::string& what) { return "the image data is damaged (" + what + ")"; }
 
 std::string ByteCountText(uint64_t bytes) {
   const char* units[] = {"bytes", "kB", "MB", "GB", "TB"};
@@ -74,27 +76,6 @@ std::string PageSizeRefusal(const PageSize& size, uint64_t fileBytes, Coding cod
   const uint64_t room = PageRoom(copies);
   if (size.Bytes() <= room) return "";
   return SizeText(size) + ", more than the " + ByteCountText(room) + " of memory this computer can spare";
-}
-
-std::string DecodeRefusal(std::string_view bytes, int fif) {
-  if (fif == FIF_JPEG && bytes.substr(0, 3) != "\xFF\xD8\xFF") return "the file is not a JPEG image";
-  if (fif == FIF_JPEG && !JpegReachesEnd(bytes)) return "the file ends before its image does";
-  if (fif == FIF_GIF) {
-    if (std::string damage = GifDamage(bytes); !damage.empty()) return damage;
-  }
-  Coding coding = Coding::kTable;
-  if (fif == FIF_BMP) {
-    const std::optional<BmpLayout> layout = ReadBmpLayout(bytes);
-    if (layout && !layout->complete) return "the file ends before its pixels do";
-    if (layout && layout->runLength) coding = Coding::kSkipping;
-  }
-  const std::optional<PageSize> largest = LargestDeclaredPage(bytes, fif);
-  return largest ? PageSizeRefusal(*largest, bytes.size(), coding) : "";
-}
-
-std::string DecodeRefusal(const std::string& path, int fif) {
-  const MappedFile file(path);
-  return file.empty() ? "" : DecodeRefusal(file.bytes(), fif);
 }
 
 }  // namespace quirepane

@@ -11,7 +11,6 @@
 
 #include "pdfcontrol/coding/encoding_budget.h"
 #include "pdfcontrol/image/page_size.h"
-#include "pdfcontrol/quirepane_api.h"
 
 namespace quirepane {
 
@@ -20,7 +19,7 @@ namespace quirepane {
 enum class Coding {
   kTable,     // codings of tables and runs: at most 4096 pixel bytes a byte
   kFax,       // Group 3 and 4: every row takes at least one bit
-  kSkipping,  // run-length bitmaps, whose codes skip rows or end the image
+  kSkipping,  // run-length bitmaps: a code moves down at most 255 rows in 4 bytes
 };
 
 // "" when a page of the given size, coded so and held `copies` times over
@@ -37,6 +36,7 @@ std::string CodedPageRefusal(const PageSize& size, uint64_t fileBytes, Coding co
 // "1.5 GB".
 std::string ByteCountText(uint64_t bytes);
 
+// DecodeRefusal is made in the decoding process (decode_refusal.cpp).
 // "" when the image file whose bytes are given, of FreeImage format fif,
 // may be decoded; else why not: it is no file of that format, it ends
 // before its image does, or its largest page is refused by PageSizeRefusal.
@@ -44,6 +44,6 @@ std::string DecodeRefusal(std::string_view bytes, int fif);
 
 // The same for the file at path ("" when it cannot be read: its loader
 // then fails on its own).
-QUIREPANE_API std::string DecodeRefusal(const std::string& path, int fif);
+std::string DecodeRefusal(const std::string& path, int fif);
 
 }  // namespace quirepane

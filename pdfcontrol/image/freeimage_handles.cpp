@@ -2,11 +2,6 @@
 
 #include <FreeImage.h>
 
-#if TESSA_FREEIMAGE_ON_DEMAND
-#include <dlfcn.h>
-
-#include "pdfcontrol/tiff/tiff_messages.h"
-#endif
 
 namespace quirepane {
 
@@ -24,13 +19,3 @@ LockedPage::~LockedPage() {
 }
 
 }  // namespace quirepane
-
-#if TESSA_FREEIMAGE_ON_DEMAND
-// Called as FreeImage is loaded, before any call into it goes on: libtiff,
-// which it has just loaded as its own, gets our handlers first; then the
-// start a direct link made, with the built-in plugins only.
-extern "C" __attribute__((visibility("hidden"))) void tessa_freeimage_loaded(void* library) {
-  quirepane::QuietenTiffTagNotes();
-  reinterpret_cast<decltype(&FreeImage_Initialise)>(::dlsym(library, "FreeImage_Initialise"))(FALSE);
-}
-#endif

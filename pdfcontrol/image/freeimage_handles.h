@@ -1,8 +1,7 @@
 // Owners of FreeImage handles that free them when they go (a bitmap, an open
 // multi-page file, a memory stream, a locked page), and FreeImage's one-time
-// set-up. The owners stay inside each library built with them (Quirepane,
-// and the engine, whose imaging control cuts frames with them); only the
-// set-up is Quirepane's to show. Needs no FreeImage header.
+// set-up, for the decoding process (see image_decoder.h). Needs no
+// FreeImage header.
 #pragma once
 
 #include <memory>
@@ -50,7 +49,7 @@ class LockedPage {
 
 // Makes sure FreeImage is set up (safe to call any number of times, from
 // any thread).
-QUIREPANE_API void EnsureFreeImage();
+void EnsureFreeImage();
 
 // Sends FreeImage's messages to the decoders' error captures (once).
 void HearFreeImageMessages();

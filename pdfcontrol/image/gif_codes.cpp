@@ -1,11 +1,13 @@
 // The LZW codes of a GIF image: after a clear code the table holds the
 // single colours, the clear and end codes; each code after the first adds
-// one entry, and may name that entry itself, never one beyond it. Codes
+// one entry, and may name that entry itself, never one beyond it; the
+// entries the codes name must give the image all its pixels. Codes
 // grow a bit wider each time the table fills their width, up to 12 bits,
 // and stay so until the next clear code.
 #include "pdfcontrol/image/gif_codes.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "pdfcontrol/image/byte_order.h"
 #include "pdfcontrol/image/image_header.h"
@@ -48,32 +50,43 @@ class CodeReader {
   unsigned bits_ = 0;
 };
 
-// "" when the codes of the image whose data starts at dataAt are sound.
-std::string ImageCodeDamage(std::string_view b, size_t dataAt) {
+// "" when the codes of the image are sound and give every pixel it declares.
+std::string ImageCodeDamage(std::string_view b, const GifImage& image) {
+  const size_t dataAt = image.dataAt;
   if (dataAt >= b.size()) return "the file ends before its image does";
   const uint32_t least = ByteAt(b, dataAt);
   if (least < 1 || least > 8) return "an image's least code size is " + std::to_string(least);
   const uint32_t clear = 1u << least, end = clear + 1;
   CodeReader reader(b, dataAt + 1);
-  uint32_t next = end + 1, code = 0;
+  uint32_t next = end + 1, code = 0, previous = 0;
   unsigned width = least + 1;
   bool first = true;
+  // The pixels each table entry stands for; the single colours one each.
+  std::vector<uint32_t> length(kTableSize, 1);
+  const uint64_t wanted = image.size.width * image.size.height;
+  uint64_t pixels = 0;
   while (reader.Read(width, code)) {
     if (code == clear) {
       next = end + 1;
       width = least + 1;
       first = true;
     } else if (code == end) {
-      return "";
+      break;
     } else if (first) {
       if (code > clear) return "an image starts with code " + std::to_string(code);
       first = false;
+      ++pixels;
+      previous = code;
     } else {
       if (code > next) return "code " + std::to_string(code) + " names no entry of its table";
+      pixels += code == next ? length[previous] + 1 : length[code];
+      if (next < kTableSize) length[next] = length[previous] + 1;
+      previous = code;
       if (next < kTableSize && ++next == 1u << width && width < 12) ++width;
     }
   }
-  return "";  // codes that stop without their end code: the blocks decide
+  // Codes that stop without their end code leave it to the blocks.
+  return pixels >= wanted ? "" : "its codes end before its image is filled";
 }
 
 }  // namespace
@@ -81,7 +94,7 @@ std::string ImageCodeDamage(std::string_view b, size_t dataAt) {
 std::string GifDamage(std::string_view bytes) {
   std::string why;
   const size_t stop = WalkGifBlocks(bytes, [&](const GifImage& image) {
-    if (why.empty()) why = ImageCodeDamage(bytes, image.dataAt);
+    if (why.empty()) why = ImageCodeDamage(bytes, image);
   });
   if (!why.empty()) return DamagedDataText(why);
   if (stop == bytes.size() || (stop < bytes.size() && bytes[stop] == ';')) return "";

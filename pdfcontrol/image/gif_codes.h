@@ -9,7 +9,8 @@ namespace quirepane {
 
 // "" when the blocks of the GIF whose bytes are given run whole to its
 // trailer (or to the file's very end) and every image's LZW codes name
-// entries its table holds; else the reason to refuse the file.
+// entries its table holds, enough for every pixel the image declares; else
+// the reason to refuse the file.
 std::string GifDamage(std::string_view bytes);
 
 }  // namespace quirepane

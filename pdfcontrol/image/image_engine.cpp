@@ -32,13 +32,12 @@ void ReportFreeImageMessage(FREE_IMAGE_FORMAT /*fif*/, const char* message) {
 }  // namespace
 
 void EnsureFreeImage() {
-#if !TESSA_FREEIMAGE_ON_DEMAND  // else done as the library is loaded (freeimage_handles.cpp)
+  // libtiff, which FreeImage loads as its own, gets our handlers first.
   static std::once_flag once;
   std::call_once(once, [] {
-    FreeImage_Initialise(FALSE);
     QuietenTiffTagNotes();
+    FreeImage_Initialise(FALSE);
   });
-#endif
 }
 
 void HearFreeImageMessages() {

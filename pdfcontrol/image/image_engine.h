@@ -8,18 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "pdfcontrol/image/format_codes.h"
 #include "pdfcontrol/image/freeimage_handles.h"
 #include "pdfcontrol/image/stored_resolution.h"
 
 namespace quirepane {
-
-inline constexpr long kFormatUnknown = -1;
-inline constexpr long kFormatBmp = 0;
-inline constexpr long kFormatJpeg = 2;
-inline constexpr long kFormatPng = 13;
-inline constexpr long kFormatTiff = 18;
-inline constexpr long kFormatGif = 40;
-inline constexpr long kFormatPdf = 100;
 
 // A loaded image (or, after a header-only load, its header): the bitmap,
 // its format code and the resolution its file really stores.
@@ -94,12 +87,12 @@ bool WriteBitmapFile(FIBITMAP* dib, long dpmX, long dpmY, const std::string& pat
 // through FreeImage, or for a bitmap FreeImage cannot read (run-length
 // coded, or with a longer header) here. When its decoder reports an error
 // while reading pixels, null, with damage giving the reason to refuse it.
-QUIREPANE_API BitmapPtr LoadCheckedBitmap(const std::string& path, int fif, int flags, std::string& damage);
+BitmapPtr LoadCheckedBitmap(const std::string& path, int fif, int flags, std::string& damage);
 
 // A copy of page index of an open multi-page file; null when it cannot be
 // read, or with damage giving the reason to refuse it when its decoder
 // reports an error.
-QUIREPANE_API BitmapPtr LoadCheckedPage(FIMULTIBITMAP* multi, int index, std::string& damage);
+BitmapPtr LoadCheckedPage(FIMULTIBITMAP* multi, int index, std::string& damage);
 
 // Format code <-> FreeImage's own format number.
 long FormatCodeFromFreeImage(int fif);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quirepane {
@@ -35,5 +36,12 @@ bool JpegReachesEnd(std::string_view data);
 // 0xFF byte breaks this almost always; a check without decoding, for data
 // that goes into a PDF as it stands.
 bool JpegScansIntact(std::string_view data);
+
+// "" when the JPEG data's table, frame and scan headers are laid out as a
+// decoder reads them before it decodes a scan; else what is wrong: a
+// segment whose length runs past the file or disagrees with what it holds,
+// a Huffman or quantisation table index out of range, or a scan naming a
+// component its frame does not have. Scan data is skipped, not decoded.
+std::string JpegStructureDamage(std::string_view data);
 
 }  // namespace quirepane

@@ -2,15 +2,19 @@
 // count is an escape: 0 ends the row, 1 ends the image, 2 moves right and
 // down by the next two bytes, 3 or more give that many pixels as they are,
 // padded to a whole 16-bit word. RLE4 packs two pixels a byte, high first.
-// Rows run from the bottom, as FreeImage holds them.
+// Rows run from the bottom, as FreeImage holds them. Some writers code each
+// row out to its padded width, a whole 32-bit word of pixels; runs may fill
+// that padding, which is dropped.
 #include "pdfcontrol/image/rle_bmp.h"
 
 #include <FreeImage.h>
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "pdfcontrol/image/byte_order.h"
+#include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 
 namespace quirepane {
@@ -20,7 +24,8 @@ constexpr size_t kFileHeader = 14;
 constexpr uint32_t kRle8 = 1, kRle4 = 2;
 
 struct RleHeader {
-  uint32_t width = 0, height = 0, bits = 0, pixelsAt = 0, paletteAt = 0, colours = 0;
+  uint32_t width = 0, height = 0, bits = 0, colours = 0;
+  uint64_t pixelsAt = 0, paletteAt = 0;  // the header's size may be anything up to 2^32 - 1
   bool topDown = false;
   uint32_t dpmX = 0, dpmY = 0;
 };
@@ -38,7 +43,7 @@ bool ReadHeader(std::string_view b, RleHeader& h) {
   h.dpmY = Le32(b, 42);
   const uint32_t used = Le32(b, 46);
   h.colours = used == 0 || used > (1u << h.bits) ? 1u << h.bits : used;
-  h.paletteAt = kFileHeader + infoSize;
+  h.paletteAt = uint64_t{kFileHeader} + infoSize;
   h.pixelsAt = Le32(b, 10);
   return h.width > 0 && h.height > 0 && static_cast<int32_t>(h.width) > 0;
 }
@@ -48,7 +53,12 @@ bool ReadHeader(std::string_view b, RleHeader& h) {
 std::string DecodeRuns(std::string_view data, const RleHeader& h, FIBITMAP* dib) {
   uint64_t x = 0, y = 0;
   size_t pos = 0;
+  const uint64_t padded = (uint64_t{h.width} * h.bits + 31) / 32 * 32 / h.bits;  // pixels a row may code
   auto put = [&](uint32_t colour) {
+    if (x >= h.width) {
+      ++x;
+      return;
+    }
     BYTE* line = FreeImage_GetScanLine(dib, static_cast<int>(h.topDown ? h.height - 1 - y : y));
     if (h.bits == 8) {
       line[x] = static_cast<BYTE>(colour);
@@ -65,7 +75,7 @@ std::string DecodeRuns(std::string_view data, const RleHeader& h, FIBITMAP* dib)
     const uint32_t count = ByteAt(data, pos), second = ByteAt(data, pos + 1);
     pos += 2;
     if (count > 0) {
-      if (y >= h.height || x + count > h.width) return "a run goes past the end of its row";
+      if (y >= h.height || x + count > padded) return "a run goes past the end of its row";
       for (uint32_t i = 0; i < count; ++i) put(pixel(second, i));
     } else if (second == 0) {
       x = 0;
@@ -77,11 +87,11 @@ std::string DecodeRuns(std::string_view data, const RleHeader& h, FIBITMAP* dib)
       x += ByteAt(data, pos);
       y += ByteAt(data, pos + 1);
       pos += 2;
-      if (x > h.width || y > h.height || (y == h.height && x > 0)) return "a move goes past the end of the image";
+      if (x > padded || y > h.height || (y == h.height && x > 0)) return "a move goes past the end of the image";
     } else {
       const size_t bytes = h.bits == 8 ? second : (second + 1) / 2;
       if (pos + bytes > data.size()) return "the file ends before its pixels do";
-      if (y >= h.height || x + second > h.width) return "a run goes past the end of its row";
+      if (y >= h.height || x + second > padded) return "a run goes past the end of its row";
       for (uint32_t i = 0; i < second; ++i) put(pixel(ByteAt(data, pos + (h.bits == 8 ? i : i / 2)), i));
       pos += (bytes + 1) / 2 * 2;
     }
@@ -98,6 +108,15 @@ bool IsRunLengthBmp(std::string_view bytes) {
 BitmapPtr DecodeRunLengthBmp(std::string_view bytes, bool headerOnly, std::string* damage) {
   RleHeader h;
   if (!ReadHeader(bytes, h)) return nullptr;
+  // Refused before a pixel is allocated: a header that runs past the file,
+  // or a page larger than its codes can fill or this computer can hold.
+  const PageSize size{h.width, h.height, h.bits};
+  std::string refusal = h.paletteAt > bytes.size() ? DamagedDataText("the file ends inside its header")
+                                                   : PageSizeRefusal(size, bytes.size(), Coding::kSkipping);
+  if (!refusal.empty()) {
+    if (damage) *damage = std::move(refusal);
+    return nullptr;
+  }
   BitmapPtr dib(FreeImage_Allocate(static_cast<int>(h.width), static_cast<int>(h.height), static_cast<int>(h.bits)));
   if (!dib) return nullptr;
   RGBQUAD* palette = FreeImage_GetPalette(dib.get());

@@ -17,8 +17,9 @@ bool IsRunLengthBmp(std::string_view bytes);
 // FreeImage bitmap with its palette and resolution; its pixels all colour 0
 // when headerOnly (this FreeImage has no bitmap without pixels). Pixels the codes skip take colour 0. Null when bytes are no
 // such bitmap; null with *damage giving the reason to refuse it when its
-// codes run past a row or past the image, or the data ends before the
-// image does.
+// codes run past a row (padded to a whole 32-bit word) or past the image,
+// the data ends before the image does, or its page is refused by
+// PageSizeRefusal (before anything is allocated).
 BitmapPtr DecodeRunLengthBmp(std::string_view bytes, bool headerOnly, std::string* damage);
 
 }  // namespace quirepane

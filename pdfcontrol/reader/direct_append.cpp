@@ -16,6 +16,7 @@
 #include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/writer/page_objects.h"
 #include "pdfcontrol/writer/page_tree.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
 #include "platform/text_file.h"
@@ -28,6 +29,15 @@ using Kind = TextValue::Kind;
 constexpr unsigned long long kMaxSectionBytes = 1u << 20;
 
 std::string Ref(QPDFObjGen og) { return PdfRef(og.getObj(), og.getGen()); }
+
+// The object a reference names; nullopt for any other value and for a
+// number or generation no object may have.
+std::optional<QPDFObjGen> Target(const TextValue& value) {
+  if (!value.Is(Kind::Reference) || value.number <= 0 || value.number >= kMaxObjectNumber || value.generation > 65535) {
+    return std::nullopt;
+  }
+  return QPDFObjGen(static_cast<int>(value.number), value.generation);
+}
 
 // Listings older than this many tables back are listed again by the next
 // update, so that an append never looks far back.
@@ -63,6 +73,7 @@ std::optional<std::string> PlainStreamBytes(const std::string& text) {
   at = text.find("stream\n", at) + 7;
   const size_t n = static_cast<size_t>(length->number);
   size_t end = at + n;
+  if (end > text.size()) return std::nullopt;  // a /Length longer than the object
   if (end < text.size() && text[end] == '\r') ++end;
   if (end < text.size() && text[end] == '\n') ++end;
   if (text.compare(end, 9, "endstream") != 0) return std::nullopt;
@@ -86,11 +97,12 @@ std::optional<DirectTail::Node> AsNode(const TextValue& value, QPDFObjGen og) {
     } else if (key == "/Kids" && v.Is(Kind::Array)) {
       kids = true;
       for (const TextValue& kid : v.items) {
-        if (!kid.Is(Kind::Reference)) return std::nullopt;
-        node.kids.emplace_back(static_cast<int>(kid.number), kid.generation);
+        const std::optional<QPDFObjGen> target = Target(kid);
+        if (!target) return std::nullopt;
+        node.kids.push_back(*target);
       }
-    } else if (key == "/Parent" && v.Is(Kind::Reference)) {
-      node.parent = QPDFObjGen(static_cast<int>(v.number), v.generation);
+    } else if (key == "/Parent" && Target(v)) {
+      node.parent = Target(v);
     } else {
       return std::nullopt;
     }
@@ -106,22 +118,19 @@ bool IsPlainText(const std::string& s) {
   return true;
 }
 
-// The strings of an /ID array written again as the general road writes
-// them: in hexadecimal, small letters. "" when they are not two strings of
-// bytes that road would write so.
-std::string IdText(const TextValue& id) {
+// The first string of an /ID array written again as the general road
+// writes it: in hexadecimal, small letters. "" when they are not two
+// strings of bytes that road would write so.
+std::string IdFirstText(const TextValue& id) {
   if (!id.Is(Kind::Array) || id.items.size() != 2) return "";
-  std::string text = "[";
   for (const TextValue& part : id.items) {
     if (!part.Is(Kind::String) || part.text.empty() || IsPlainText(part.text)) return "";
-    text += PdfHexString(part.text);
   }
-  return text + "]";
+  return PdfHexString(id.items.front().text);
 }
 
-}  // namespace
-
-std::optional<DirectTail> ReadDirectTail(const std::string& path) {
+// ReadDirectTail's work, which may throw.
+std::optional<DirectTail> ReadTail(const std::string& path) {
   FileDescriptor file(path, O_RDONLY);
   if (file.get() < 0) return std::nullopt;
   struct stat st {};
@@ -143,14 +152,14 @@ std::optional<DirectTail> ReadDirectTail(const std::string& path) {
   for (const auto& [key, v] : trailer->entries) {
     if (key == "/Size" && v.Is(Kind::Integer) && v.number >= 0 && v.number <= kMaxObjectNumber) {
       tail.size = v.number;
-    } else if (key == "/Root" && v.Is(Kind::Reference)) {
-      tail.root.og = QPDFObjGen(static_cast<int>(v.number), v.generation);
-    } else if (key == "/Info" && v.Is(Kind::Reference)) {
-      tail.info.og = QPDFObjGen(static_cast<int>(v.number), v.generation);
+    } else if (key == "/Root" && Target(v)) {
+      tail.root.og = *Target(v);
+    } else if (key == "/Info" && Target(v)) {
+      tail.info.og = *Target(v);
     } else if (key == "/ID") {
-      tail.id = IdText(v);
-      if (tail.id.empty()) return std::nullopt;
-    } else if ((key != "/Prev" && key != "/XRefStm") || !v.Is(Kind::Integer)) {
+      tail.idFirst = IdFirstText(v);
+      if (tail.idFirst.empty()) return std::nullopt;
+    } else if ((key != "/Prev" && key != "/XRefStm" && key != kCoversKey) || !v.Is(Kind::Integer)) {
       return std::nullopt;  // encryption, anything else
     }
   }
@@ -158,8 +167,8 @@ std::optional<DirectTail> ReadDirectTail(const std::string& path) {
 
   const std::optional<TextValue> catalog = ReadObject(tables, tail.root.og, &tail.root);
   const TextValue* pages = catalog ? catalog->Find("/Pages") : nullptr;
-  if (!pages || !pages->Is(Kind::Reference)) return std::nullopt;
-  QPDFObjGen next(static_cast<int>(pages->number), pages->generation);
+  if (!pages || !Target(*pages)) return std::nullopt;
+  QPDFObjGen next = *Target(*pages);
   for (int depth = 0;; ++depth) {
     if (depth >= kPageTreeMaxDepth || next == tail.root.og || next == tail.info.og) return std::nullopt;
     const std::optional<TextValue> value = ReadObject(tables, next);
@@ -167,9 +176,9 @@ std::optional<DirectTail> ReadDirectTail(const std::string& path) {
     const TextValue* type = value->Find("/Type");
     if (depth > 0 && type && type->Is(Kind::Name) && type->text == "/Page") {
       const TextValue* contents = value->Find("/Contents");
-      if (contents && contents->Is(Kind::Reference)) {
+      if (contents && Target(*contents)) {
         DirectTail::Carried where;
-        const std::string text = ObjectText(tables, QPDFObjGen(static_cast<int>(contents->number), contents->generation), &where);
+        const std::string text = ObjectText(tables, *Target(*contents), &where);
         if (std::optional<std::string> bytes = PlainStreamBytes(text)) {
           tail.content = where;
           tail.contentBytes = std::move(*bytes);
@@ -198,6 +207,17 @@ std::optional<DirectTail> ReadDirectTail(const std::string& path) {
   tail.size = tables.NextObjectNumber();
   if (tail.size <= 0) return std::nullopt;
   return tail;
+}
+
+}  // namespace
+
+std::optional<DirectTail> ReadDirectTail(const std::string& path) {
+  // Whatever this reader cannot take goes to the full one.
+  try {
+    return ReadTail(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 bool AppendPageDirect(const DirectTail& tail, const std::string& path, const PageLayout& page, const ImageObject& image,
@@ -250,7 +270,7 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
   objects.emplace_back(pageOg, PageDictionary(Ref(contentOg), page, Ref(nodes.back().og), "<</Im1 " + Ref(imageOg) + ">>"));
   std::sort(objects.begin(), objects.end());
 
-  std::string update = "\n";
+  std::string update = UpdateLead();
   std::vector<std::pair<QPDFObjGen, unsigned long long>> offsets;
   for (const auto& [og, text] : objects) {
     offsets.emplace_back(og, tail.fileSize + update.size());
@@ -273,9 +293,13 @@ bool AppendPageDirect(const DirectTail& tail, const std::string& path, const Pag
   std::sort(offsets.begin(), offsets.end());
   const long long size = std::max<long long>(tail.size, nextNumber);
   std::string trailerKeys = " /Root " + Ref(tail.root.og) + " /Info " + Ref(tail.info.og);
-  if (!tail.id.empty()) trailerKeys += " /ID " + tail.id;
+  // The file has changed: its identifier's second half with it.
+  if (!tail.idFirst.empty()) trailerKeys += " /ID [" + tail.idFirst + PdfHexString(FileIdentifier()) + "]";
   trailerKeys += " /Prev " + std::to_string(tail.startxref);
   const unsigned long long xrefOffset = tail.fileSize + update.size();
+  if (xrefOffset > kMaxTableOffset) return false;  // the general road writes a stream
+  // tail.size was found reading back to a mark or to the first section.
+  trailerKeys += CoversEntry(xrefOffset);
   update += XrefTableAndTrailer(offsets, size, trailerKeys);
   update += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
   WriteUpdate(fd, path, update, tail.fileSize);

@@ -30,7 +30,7 @@ struct DirectTail {
   unsigned long long fileSize = 0;
   unsigned long long startxref = 0;
   Carried root, info;
-  std::string id;         // the trailer's /ID as written again ("[<..><..>]"), or ""
+  std::string idFirst;    // the first half of the trailer's /ID as written again ("<..>"), or ""
   long long size = 0;     // the /Size the next table states at least
   struct Node {
     QPDFObjGen og;
@@ -55,7 +55,8 @@ std::optional<DirectTail> ReadDirectTail(const std::string& path);
 // ""), as one incremental update
 // flushed to disk. False, with the file untouched, when this road cannot
 // add it exactly as the general road would (the information changes, the
-// tree must grow a level, the file changed since it was read); throws
+// tree must grow a level, the file changed since it was read, the update
+// would end past what a table can address); throws
 // std::runtime_error when writing fails, the file then cut back.
 bool AppendPageDirect(const DirectTail& tail, const std::string& path, const PageLayout& page, const ImageObject& image,
                       const std::array<std::string, 7>& info, const char* const keys[7]);

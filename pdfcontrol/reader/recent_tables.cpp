@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 
@@ -69,6 +70,8 @@ RecentTables::RecentTables(int fd, unsigned long long startxref, unsigned long l
 
 bool RecentTables::ReadSection(unsigned long long offset, int depth, Table& table) const {
   if (offset >= fileSize_) return false;
+  ++sectionsRead_;
+  table.offset = offset;
   const bool plain = ReadTable(offset, depth, table);
   if (!plain && !ReadStreamTable(offset, depth, table)) return false;
   const std::optional<TextValue> trailer = ParseObjectText(table.trailer);
@@ -77,6 +80,13 @@ bool RecentTables::ReadSection(unsigned long long offset, int depth, Table& tabl
     table.prev = static_cast<unsigned long long>(prev->number);
   }
   if (const TextValue* size = trailer->Find("/Size"); size && size->Is(TextValue::Kind::Integer)) table.size = size->number;
+  // Trusted only from this program's own sections, which state where they
+  // stand. A crafted file may bear a false mark at the right place: its new
+  // objects may then take numbers it already uses, which harms that file
+  // alone, as any other false statement of its /Size would.
+  if (const TextValue* covers = trailer->Find(kCoversKey); covers && covers->Is(TextValue::Kind::Integer)) {
+    table.covers = covers->number >= 0 && static_cast<unsigned long long>(covers->number) == offset;
+  }
   // A hybrid section: the stream's entries stand behind the table's own
   // in-use entries and before its free ones.
   if (const TextValue* hybrid = trailer->Find("/XRefStm"); plain && hybrid) {
@@ -219,22 +229,25 @@ std::optional<RecentTables::Entry> RecentTables::Find(int number) {
 }
 
 long long RecentTables::NextObjectNumber() {
-  if (!ok() || (tables_.size() == 1 && tables_.front().prev && !ReadOlder())) return 0;
+  if (!ok()) return 0;
   long long next = 0;
-  bool agree = true;
-  for (size_t i = 0; i < tables_.size(); ++i) {
-    const Table& table = tables_[i];
-    next = std::max({next, table.size, table.highest + 1});
-    agree = agree && table.highest < table.size && (i + 1 == tables_.size() || table.size >= tables_[i + 1].size);
-  }
-  if (agree) return next < kMaxObjectNumber ? next : 0;
-  // Every section, newest first, each read once however the chain loops.
+  // Newest first, through the sections already read and then on, each read
+  // once however the chain of /Prev loops.
   std::set<unsigned long long> seen;
-  for (std::optional<unsigned long long> at = tables_.front().prev; at; ) {
-    Table table;
-    if (!seen.insert(*at).second || !ReadSection(*at, 0, table)) return 0;
-    next = std::max({next, table.size, table.highest + 1});
-    at = table.prev;
+  Table held;
+  const Table* table = &tables_.front();
+  for (size_t i = 0;;) {
+    if (!seen.insert(table->offset).second) return 0;
+    next = std::max({next, table->size, table->highest + 1});
+    if (table->covers || !table->prev) break;
+    if (++i < tables_.size()) {
+      table = &tables_[i];
+      continue;
+    }
+    Table older;
+    if (!ReadSection(*table->prev, 0, older)) return 0;
+    held = std::move(older);
+    table = &held;
   }
   return next < kMaxObjectNumber ? next : 0;
 }

@@ -46,18 +46,21 @@ class RecentTables {
   const std::string& NewestTrailer() const { return tables_.front().trailer; }
 
   // The lowest number a new object may take: above every /Size and every
-  // number listed in the sections read so far, the newest and the one
-  // before it at least. When they disagree (a section lists a number at or
-  // above its own /Size, or states a /Size below the one before it), every
-  // section back to the first is read and the number lies above all they
-  // list. 0 when a section that must be read cannot be, or the number would
-  // reach kMaxObjectNumber.
+  // number listed in the sections from the newest back to the first that
+  // bears this program's mark (see covering_size.h), or to the start of the
+  // file when none does. For a file this program last updated that is one
+  // section; a file other programs updated is read back whole once, and the
+  // next append marks it. 0 when a section that must be read cannot be, the
+  // chain of /Prev loops, or the number would reach kMaxObjectNumber.
   long long NextObjectNumber();
 
   // "n g obj ... endobj" of og where the tables place it, read from the file
   // or out of the object stream that holds it; "" when they do not list it
   // or it is not there.
   std::string ObjectText(QPDFObjGen og);
+
+  // How many sections have been read from the file so far.
+  int SectionsRead() const { return sectionsRead_; }
 
  private:
   struct Table {
@@ -67,6 +70,8 @@ class RecentTables {
     std::optional<unsigned long long> prev;
     long long size = 0;    // the trailer's /Size
     long long highest = -1;  // the highest number listed, in use or free
+    unsigned long long offset = 0;  // where the section starts
+    bool covers = false;  // it bears the mark, stating its own offset
   };
   // Reads the table before the oldest read so far; false when there is
   // none within reach or it cannot be read.
@@ -80,6 +85,7 @@ class RecentTables {
   unsigned long long fileSize_;
   std::vector<Table> tables_;
   bool exhausted_ = false;
+  mutable int sectionsRead_ = 0;
   std::map<int, std::optional<StreamObject>> objectStreams_;
 };
 

@@ -1,9 +1,5 @@
 #include "pdfcontrol/reader/stream_object.h"
 
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -12,25 +8,13 @@
 #include "pdfcontrol/files/file_descriptor.h"
 #include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
+#include "pdfcontrol/writer/pdf_model.h"
 
 namespace quirepane {
 namespace {
 
 // Most bytes a stream read here may decode to.
 constexpr size_t kMaxDecodedBytes = 64u << 20;
-
-// Collects what a stream decodes to, up to kMaxDecodedBytes, so that a few
-// compressed bytes cannot fill the memory.
-class Collect : public Pipeline {
- public:
-  Collect() : Pipeline("decoded stream", nullptr) {}
-  void write(unsigned char const* data, size_t len) override {
-    if (len > kMaxDecodedBytes - bytes.size()) throw std::length_error("The stream decodes to too many bytes");
-    bytes.append(reinterpret_cast<const char*>(data), len);
-  }
-  void finish() override {}
-  std::string bytes;
-};
 
 // The integer value of a dictionary's key, or -1.
 long long Integer(const TextValue& dict, const char* key) {
@@ -39,25 +23,11 @@ long long Integer(const TextValue& dict, const char* key) {
 }
 
 // The bytes undone by the dictionary's /Filter and /DecodeParms, by qpdf's
-// filters (Flate and LZW with their predictors, the ASCII ones, run length).
-std::optional<std::string> Decode(const std::string& dictionary, std::string raw) {
-  try {
-    QPDF scratch;
-    scratch.setSuppressWarnings(true);
-    scratch.emptyPDF();
-    QPDFObjectHandle dict = QPDFObjectHandle::parse(&scratch, dictionary);
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch);
-    stream.replaceStreamData(raw, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
-    Collect decoded;
-    bool filtered = false;
-    if (!stream.pipeStreamData(&decoded, &filtered, 0, qpdf_dl_generalized, true) ||
-        (!filtered && !dict.getKey("/Filter").isNull())) {
-      return std::nullopt;
-    }
-    return std::move(decoded.bytes);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+// filters (Flate and LZW with their predictors, the ASCII ones, run length),
+// in the PDF model module (see pdf_model.h).
+std::optional<std::string> Decode(const std::string& dictionary, const std::string& raw) {
+  const PdfModelModule* module = LoadPdfModelModule();
+  return module ? module->DecodeStream(dictionary, raw, kMaxDecodedBytes) : std::nullopt;
 }
 
 }  // namespace
@@ -118,7 +88,9 @@ std::string ObjectInStream(const StreamObject& stream, int number, int index) {
   const long long wanted = std::min<long long>(index + 2, count);
   std::vector<long long> offsets;
   long long n = 0, at = 0, found = -1;
+  const long long room = static_cast<long long>(stream.data.size()) - first;
   for (long long i = 0; i < wanted && header >> n >> at; ++i) {
+    if (at < 0 || at > room) return "";  // outside the stream, however large
     if (i == index) found = n;
     offsets.push_back(first + at);
   }

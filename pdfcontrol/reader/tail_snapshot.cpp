@@ -14,6 +14,7 @@
 
 #include "pdfcontrol/files/file_descriptor.h"
 #include "pdfcontrol/writer/incremental_update.h"
+#include "pdfcontrol/writer/object_text.h"
 #include "pdfcontrol/writer/page_tree.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
@@ -34,10 +35,11 @@ long long ReadDigits(const std::string& text, size_t& p) {
   return value;
 }
 
-// The indirect references ("n g R") in the text of an object. Scanned by
-// hand: a regular expression recurses once per character and overflows the
-// stack on a long run of digits or blanks.
-std::vector<QPDFObjGen> References(const std::string& text) {
+// The indirect references ("n g R") in the text of an object; nullopt when
+// one names a number or generation no object may have. Scanned by hand: a
+// regular expression recurses once per character and overflows the stack
+// on a long run of digits or blanks.
+std::optional<std::vector<QPDFObjGen>> References(const std::string& text) {
   std::vector<QPDFObjGen> found;
   size_t p = 0;
   while (p < text.size()) {
@@ -57,9 +59,8 @@ std::vector<QPDFObjGen> References(const std::string& text) {
       p = next;
       continue;
     }
-    if (number > 0 && number < kMaxObjectNumber && generation < 65536) {
-      found.emplace_back(static_cast<int>(number), static_cast<int>(generation));
-    }
+    if (number >= kMaxObjectNumber || generation >= 65536) return std::nullopt;
+    if (number > 0) found.emplace_back(static_cast<int>(number), static_cast<int>(generation));
     p = q + 1;
   }
   return found;
@@ -106,6 +107,7 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
       return std::nullopt;
     }
     QPDF scratch;
+    scratch.setSuppressWarnings(true);
     scratch.emptyPDF();
     QPDFObjectHandle trailer = QPDFObjectHandle::parse(&scratch, trailerText);
     if (!trailer.isDictionary()) return std::nullopt;
@@ -136,33 +138,84 @@ std::optional<std::string> ReadTailSnapshot(const std::string& path) {
     std::set<QPDFObjGen> onPath = {root.getObjGen(), pages.getObjGen()};
     if (info.isIndirect()) onPath.insert(info.getObjGen());
     std::string nodeText = pagesText;
+    QPDFObjGen nodeOg = pages.getObjGen();
+    // The nodes on the path with direct kids: how many, the last one, and the page count (-1 when not stated).
+    struct PathNode {
+      QPDFObjGen og;
+      size_t kids = 0;
+      QPDFObjGen last;
+      long long count = -1;
+    };
+    std::vector<PathNode> pathKids;
+    // Read with the light parser: a flat node of a thousand kids costs qpdf's
+    // a thousand objects of its own.
+    using Kind = TextValue::Kind;
+    auto reference = [](const TextValue& value) {
+      return QPDFObjGen(static_cast<int>(value.number), value.generation);
+    };
     for (int depth = 0; depth < kPageTreeMaxDepth; ++depth) {
-      QPDFObjectHandle node = Body(scratch, nodeText);
-      QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : QPDFObjectHandle::newNull();
-      if (kids.isIndirect()) {
-        if (!onPath.insert(kids.getObjGen()).second) break;
-        const std::string kidsText = take(kids.getObjGen());
+      const std::optional<TextValue> node = ParseObjectText(nodeText);
+      const TextValue* kids = node && node->Is(Kind::Dictionary) ? node->Find("/Kids") : nullptr;
+      std::optional<TextValue> kidsValue;
+      if (kids && kids->Is(Kind::Reference)) {
+        if (!onPath.insert(reference(*kids)).second) break;
+        const std::string kidsText = take(reference(*kids));
         if (kidsText.empty()) break;
-        kids = Body(scratch, kidsText);
+        kidsValue = ParseObjectText(kidsText);
+        kids = kidsValue ? &*kidsValue : nullptr;
+      } else if (kids && kids->Is(Kind::Array) && !kids->items.empty()) {
+        const TextValue* count = node->Find("/Count");
+        pathKids.push_back({nodeOg, kids->items.size(), reference(kids->items.back()),
+                            count && count->Is(Kind::Integer) ? count->number : -1});
       }
-      if (!kids.isArray() || kids.getArrayNItems() == 0) break;
-      QPDFObjectHandle last = kids.getArrayItem(kids.getArrayNItems() - 1);
-      if (!last.isIndirect() || !onPath.insert(last.getObjGen()).second) break;
-      nodeText = take(last.getObjGen());
+      if (!kids || !kids->Is(Kind::Array) || kids->items.empty()) break;
+      const TextValue& last = kids->items.back();
+      if (!last.Is(Kind::Reference) || !onPath.insert(reference(last)).second) break;
+      nodeOg = reference(last);
+      nodeText = take(nodeOg);
       if (nodeText.empty()) break;
-      QPDFObjectHandle kid = Body(scratch, nodeText);
-      if (!kid.isDictionary() || !kid.getKey("/Kids").isArray()) break;
+      const std::optional<TextValue> kid = ParseObjectText(nodeText);
+      const TextValue* kidKids = kid && kid->Is(Kind::Dictionary) ? kid->Find("/Kids") : nullptr;
+      if (!kidKids || !kidKids->Is(Kind::Array)) break;
     }
 
     // Every other object these refer to gets a stand-in: qpdf leaves out of a
     // dictionary it writes each key whose reference it cannot follow, which
     // would drop bookmarks, metadata or inherited resources from the update.
+    // A node wider than this writer makes, with no node below it on the
+    // path that takes a page, is never written again (see PageTreeAppender):
+    // what it refers to needs no stand-in, so a flat tree of a thousand
+    // pages costs what a short one does.
+    // Such a node stands in the small document as wide as the tree reckons
+    // it (one kid more than a node here takes, each its last) with its page
+    // count, so that qpdf parses no thousand references for it either.
+    std::set<QPDFObjGen> unwritten;
+    bool roomBelow = false;
+    for (auto node = pathKids.rbegin(); node != pathKids.rend(); ++node) {
+      if (node->kids > size_t{kPageTreeFanOut} && !roomBelow) {
+        unwritten.insert(node->og);
+        if (node->count < 0) continue;
+        const std::string last =
+            " " + std::to_string(node->last.getObj()) + " " + std::to_string(node->last.getGen()) + " R";
+        std::string kids;
+        for (int i = 0; i <= kPageTreeFanOut; ++i) kids += last;
+        for (auto& [og, text] : objects) {
+          if (og != node->og) continue;
+          text = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n<< /Type /Pages /Count " +
+                 std::to_string(node->count) + " /Kids [" + kids + " ] >>\nendobj";
+        }
+      }
+      roomBelow = roomBelow || node->kids < size_t{kPageTreeFanOut};
+    }
     std::set<int> present;
     std::vector<QPDFObjGen> referred;
     for (const auto& [og, text] : objects) {
       present.insert(og.getObj());
+      if (unwritten.count(og) != 0) continue;
       const size_t start = text.find("obj") + 3;
-      for (const QPDFObjGen& ref : References(text.substr(start))) referred.push_back(ref);
+      const std::optional<std::vector<QPDFObjGen>> refs = References(text.substr(start));
+      if (!refs) return std::nullopt;
+      referred.insert(referred.end(), refs->begin(), refs->end());
     }
     for (const QPDFObjGen& ref : referred) {
       if (!present.insert(ref.getObj()).second) continue;

@@ -64,6 +64,23 @@ std::optional<std::string> RecodedG4(TIFF* tif, uint32_t width, uint32_t height,
   return RawStrip(again.get());
 }
 
+// True when the Group 3 data starts with an end-of-line code: eleven zero
+// bits or more (fill before it) and a one. No code of a row's first run
+// starts with more than seven zeros, so a row without one never does.
+bool StartsWithEndOfLine(const std::string& data) {
+  size_t zeros = 0;
+  for (const char c : data) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      zeros += 8;
+      continue;
+    }
+    for (int bit = 7; bit >= 0 && !(byte >> bit & 1); --bit) ++zeros;
+    break;
+  }
+  return zeros >= 11;
+}
+
 // The coded bytes of the current page, all its strips.
 uint64_t CodedBytes(TIFF* tif) {
   uint64_t total = 0;
@@ -128,6 +145,9 @@ std::optional<CcittPage> ReadCcittPage(TIFF* tif, std::string* damage) {
     } else {
       parms = (options & GROUP3OPT_2DENCODING) ? "/K 1" : "/K 0";
       if (options & GROUP3OPT_FILLBITS) parms += " /EncodedByteAlign true";
+      // Readers that are not told of the end-of-line codes a TIFF's rows
+      // carry take them for the rows' own codes.
+      if (data && StartsWithEndOfLine(*data)) parms += " /EndOfLine true";
     }
   } else if (why.empty()) {
     data = RecodedG4(tif, width, height, photometric, why);

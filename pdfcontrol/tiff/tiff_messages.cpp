@@ -2,10 +2,6 @@
 
 #include <tiffio.h>
 
-#if TESSA_TIFF_ON_DEMAND
-#include <dlfcn.h>
-#endif
-
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -38,12 +34,6 @@ void KeepTiffMessage(const char* module, const char* format, va_list args, bool 
 void KeepTiffError(const char* module, const char* format, va_list args) { KeepTiffMessage(module, format, args, true); }
 void KeepTiffWarning(const char* module, const char* format, va_list args) { KeepTiffMessage(module, format, args, false); }
 
-using SetHandler = decltype(&TIFFSetErrorHandler);
-
-void InstallHandlers(SetHandler setError, SetHandler setWarning) {
-  setError(KeepTiffError);
-  setWarning(KeepTiffWarning);
-}
 
 }  // namespace
 
@@ -60,40 +50,34 @@ bool IsMetadataNote(const std::string& message) {
 
 // The fax decoders ("Fax3Decode1D", "Fax4Decode") report a row whose codes
 // do not add up to its width as a warning; so does the JPEG library its
-// corrupt data. Other decoders' warnings leave a page whole (an LZW strip
-// without its end code).
-bool IsDecoderWarning(const std::string& module) { return module.rfind("Fax", 0) == 0 || module == "JPEGLib"; }
+// corrupt data, and the PackBits decoder a run that would overrun its strip
+// or data that ends first. Other decoders' warnings leave a page whole (an
+// LZW strip without its end code).
+bool IsDecoderWarning(const std::string& module) {
+  return module.rfind("Fax", 0) == 0 || module == "JPEGLib" || module == "PackBitsDecode";
+}
 
 void QuietenTiffTagNotes() {
   static std::once_flag once;
-  std::call_once(once, [] { InstallHandlers(TIFFSetErrorHandler, TIFFSetWarningHandler); });
+  std::call_once(once, [] {
+    TIFFSetErrorHandler(KeepTiffError);
+    TIFFSetWarningHandler(KeepTiffWarning);
+  });
 }
 
-#if TESSA_TIFF_ON_DEMAND
-// Called as libtiff is loaded, before any call into it goes on; its entries
-// cannot be called yet, so the handlers are set through its own functions.
-extern "C" __attribute__((visibility("hidden"))) void tessa_tiff_loaded(void* library) {
-  InstallHandlers(reinterpret_cast<SetHandler>(::dlsym(library, "TIFFSetErrorHandler")),
-                  reinterpret_cast<SetHandler>(::dlsym(library, "TIFFSetWarningHandler")));
-}
-#endif
 
-std::string TakeTiffMessages() {
+std::string TakeDecoderTiffMessages() {
   const std::lock_guard<std::mutex> lock(g_messagesMutex);
   std::string taken;
   taken.swap(g_messages);
   return taken;
 }
 
-std::string DamagedDataText(const std::string& what) { return "the image data is damaged (" + what + ")"; }
-
 std::string DecoderErrorCapture::Reason() const { return Failed() ? DamagedDataText(first_) : ""; }
 
 DecoderErrorCapture::DecoderErrorCapture() : outer_(t_innermost) {
-  // The TIFF reader's handlers go in with FreeImage's set-up (or as the
-  // reader is loaded, where it is loaded on demand); FreeImage's messages
-  // reach a capture once it is told where to send them (which loads
-  // FreeImage where it is loaded on demand).
+  // The TIFF reader's handlers go in with FreeImage's set-up; FreeImage's
+  // messages reach a capture once it is told where to send them.
   EnsureFreeImage();
   HearFreeImageMessages();
   t_innermost = this;

@@ -1,5 +1,6 @@
 // What the image decoders say. The TIFF reader's messages are kept for the
-// caller to log instead of going raw onto stderr; the notes it makes when
+// caller to log instead of going raw onto stderr (in the decoding process,
+// which hands them back with each answer: see image_decoder.h); the notes it makes when
 // FreeImage asks about EXIF tags it does not know are dropped. While a
 // DecoderErrorCapture lives, the errors reported on its thread (the TIFF
 // reader's and FreeImage's) are also kept in it, so a decode that went
@@ -13,10 +14,9 @@
 namespace quirepane {
 
 // Installs the TIFF reader's handlers (once; safe to call any number of
-// times). Where libtiff is loaded on demand they go in as it loads, and
-// this loads it: FreeImage's start calls it, so that libtiff, which FreeImage
-// maps as its own dependency, has them before FreeImage reads a file.
-QUIREPANE_API void QuietenTiffTagNotes();
+// times). FreeImage's start calls it, so that libtiff has them before
+// FreeImage reads a file.
+void QuietenTiffTagNotes();
 
 // True for the reader's note about a tag it does not know.
 bool IsUnknownTagNote(const std::string& module, const std::string& message);
@@ -29,8 +29,13 @@ bool IsMetadataNote(const std::string& message);
 // data is damaged, not only that a tag is odd.
 bool IsDecoderWarning(const std::string& module);
 
-// The reader's messages since the last call, one a line; then forgets them.
+// What the TIFF reader said in the decoding process since the last call,
+// one a line, as its answers brought it back; then forgets it.
 QUIREPANE_API std::string TakeTiffMessages();
+
+// In the decoding process: the reader's messages since the last call, one a
+// line; then forgets them.
+std::string TakeDecoderTiffMessages();
 
 // The reason given for an image whose coded data is damaged, naming what
 // is wrong with it.

@@ -10,12 +10,11 @@
 
 #include "pdfcontrol/image/freeimage_handles.h"
 #include "pdfcontrol/files/mapped_file.h"
-#include "pdfcontrol/quirepane_api.h"
 #include "pdfcontrol/image/stored_resolution.h"
 
 namespace quirepane {
 
-class QUIREPANE_API TiffPages {
+class TiffPages {
  public:
   // Maps the file at path; Count() is 0 when it is no TIFF or unreadable.
   explicit TiffPages(const std::string& path);
@@ -41,14 +40,14 @@ class QUIREPANE_API TiffPages {
 
  private:
   // Where the page's entry for tag lies; nullopt when it has none.
-  QUIREPANE_INTERNAL std::optional<uint64_t> Entry(int page, uint16_t tag) const;
+  std::optional<uint64_t> Entry(int page, uint16_t tag) const;
   // The first value of the page's SHORT or LONG tag; fallback when absent.
-  QUIREPANE_INTERNAL uint32_t Tag(int page, uint16_t tag, uint32_t fallback) const;
-  QUIREPANE_INTERNAL uint32_t U16(uint64_t at) const;
-  QUIREPANE_INTERNAL uint32_t U32(uint64_t at) const;
+  uint32_t Tag(int page, uint16_t tag, uint32_t fallback) const;
+  uint32_t U16(uint64_t at) const;
+  uint32_t U32(uint64_t at) const;
   // The page read through a view whose header names its directory, with
   // FreeImage load flags.
-  QUIREPANE_INTERNAL BitmapPtr Decode(int page, int flags) const;
+  BitmapPtr Decode(int page, int flags) const;
 
   MappedFile map_;
   bool little_ = true;

@@ -36,6 +36,7 @@ constexpr size_t kWindowBytes = 32u << 10;  // how far back deflate may refer
 struct Layout {
   uint32_t width = 0, height = 0;
   int components = 1, bits = 8;
+  bool inverted = false;  // grey samples with white as 0, to be turned round
   bool tiled = false;
   uint32_t unitRows = 0;   // rows of a strip or of a row of tiles
   uint32_t tileWidth = 0;  // tiled pages only
@@ -51,8 +52,12 @@ bool KnownCoding(uint16_t compression) {
          compression == COMPRESSION_DEFLATE || compression == COMPRESSION_PACKBITS;
 }
 
-// The page's layout when it holds plain grey or RGB samples of 8 or 16 bits
-// from the top left that libtiff can decode; nullopt for any other page.
+// The page's layout when it holds plain grey or RGB samples of 8 or 16 bits,
+// CMYK samples of 8 or 16 bits or grey of 2 or 4 bits (white as 0 or as
+// the most), from the top left,
+// that libtiff can decode; nullopt for any other page. A bitmap holds CMYK
+// only as RGB and no grey of 2 bits, so such pages take this road whatever
+// their size.
 std::optional<Layout> PlainLayout(tiff* tif, const BandedRead& limits) {
   uint32_t width = 0, height = 0;
   uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, format = 0, orientation = 0, compression = 0;
@@ -66,9 +71,16 @@ std::optional<Layout> PlainLayout(tiff* tif, const BandedRead& limits) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-  const bool grey = samples == 1 && photometric == PHOTOMETRIC_MINISBLACK;
+  uint16_t inks = INKSET_CMYK;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
+  // Grey of a few bits may run either way: white as 0 is turned round.
+  const bool fewBits = samples == 1 && (bits == 2 || bits == 4);
+  const bool inverted = fewBits && photometric == PHOTOMETRIC_MINISWHITE;
+  const bool grey = samples == 1 && (photometric == PHOTOMETRIC_MINISBLACK || inverted);
   const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB;
-  if (width == 0 || height == 0 || (bits != 8 && bits != 16) || (!grey && !rgb) || planar != PLANARCONFIG_CONTIG ||
+  const bool cmyk = samples == 4 && photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK;
+  if (width == 0 || height == 0 || (bits != 8 && bits != 16 && !fewBits) || (!grey && !rgb && !cmyk) ||
+      planar != PLANARCONFIG_CONTIG ||
       format != SAMPLEFORMAT_UINT || orientation != ORIENTATION_TOPLEFT || !KnownCoding(compression) ||
       !TIFFIsCODECConfigured(compression)) {
     return std::nullopt;
@@ -78,8 +90,9 @@ std::optional<Layout> PlainLayout(tiff* tif, const BandedRead& limits) {
   layout.height = height;
   layout.components = samples;
   layout.bits = bits;
-  layout.pixelBytes = size_t(samples) * bits / 8;
-  layout.rowBytes = size_t(width) * layout.pixelBytes;
+  layout.inverted = inverted;
+  layout.pixelBytes = std::max<size_t>(1, size_t(samples) * bits / 8);  // under a byte, the predictor's step is one
+  layout.rowBytes = (size_t(width) * samples * bits + 7) / 8;
   layout.tiled = TIFFIsTiled(tif);
   if (layout.tiled) {
     uint32_t tileLength = 0;
@@ -94,7 +107,7 @@ std::optional<Layout> PlainLayout(tiff* tif, const BandedRead& limits) {
     layout.unitRows = std::clamp<uint32_t>(rowsPerStrip, 1, height);
     if (TIFFNumberOfStrips(tif) < (height - 1) / layout.unitRows + 1) return std::nullopt;
   }
-  if (uint64_t(height) * layout.rowBytes < limits.smallestPage) return std::nullopt;
+  if (uint64_t(height) * layout.rowBytes < limits.smallestPage && !cmyk && !fewBits) return std::nullopt;
   if (!layout.tiled && uint64_t(layout.unitRows) * layout.rowBytes > limits.bandBytes) {
     layout.byRow = true;
     layout.unitRows = 1;
@@ -177,15 +190,17 @@ class BandWork {
       }
       return true;
     }
-    const size_t tileRowBytes = size_t(layout_.tileWidth) * layout_.pixelBytes;
+    // Tiles are a multiple of 16 pixels wide: each starts on a whole byte.
+    const auto bytesOf = [&](uint64_t pixels) { return size_t((pixels * layout_.components * layout_.bits + 7) / 8); };
+    const size_t tileRowBytes = bytesOf(layout_.tileWidth);
     for (uint32_t y = first; y < first + count; y += layout_.unitRows) {
       const uint32_t n = std::min(layout_.unitRows, layout_.height - y);
       for (uint32_t x = 0; x < layout_.width; x += layout_.tileWidth) {
         if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x, y, 0, 0), tile.data(), static_cast<tmsize_t>(tile.size())) < 0)
           return false;
-        const size_t across = size_t(std::min(layout_.tileWidth, layout_.width - x)) * layout_.pixelBytes;
+        const size_t across = bytesOf(std::min(layout_.tileWidth, layout_.width - x));
         for (uint32_t r = 0; r < n; ++r)
-          std::memcpy(rows + size_t(y - first + r) * rowBytes + size_t(x) * layout_.pixelBytes, tile.data() + r * tileRowBytes, across);
+          std::memcpy(rows + size_t(y - first + r) * rowBytes + bytesOf(x), tile.data() + r * tileRowBytes, across);
       }
     }
     return true;
@@ -202,6 +217,9 @@ class BandWork {
     std::string rows(lead + size_t(count) * rowBytes, '\0');
     uint8_t* own = reinterpret_cast<uint8_t*>(rows.data()) + lead;
     if (!Decode(tif, first, count, own, tile)) return false;
+    if (layout_.inverted) {
+      for (size_t i = 0; i < size_t(count) * rowBytes; ++i) own[i] = static_cast<uint8_t>(~own[i]);
+    }
     if (layout_.bits == 16) {  // most significant byte first, as a PDF holds them
       for (size_t i = 0; i + 1 < size_t(count) * rowBytes; i += 2) std::swap(own[i], own[i + 1]);
     }

@@ -1,7 +1,7 @@
-// A TIFF page of plain grey or RGB samples, 8 or 16 bits each, read strip
-// by strip (or a row of tiles at a time) straight into bands that are
-// predicted and compressed on several threads at once: the page is never
-// held decoded whole, only compressed.
+// A TIFF page of plain grey, RGB or CMYK samples, 8 or 16 bits each (grey
+// also of 2 or 4), read strip by strip (or a row of tiles at a time)
+// straight into bands that are predicted and compressed on several threads
+// at once: the page is never held decoded whole, only compressed.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace quirepane {
 
 struct SamplePage {
   long width = 0, height = 0;
-  int components = 1;  // 1 grey, 3 RGB
+  int components = 1;  // 1 grey, 3 RGB, 4 CMYK
   int bitsPerComponent = 8;
   SampleStream stream;  // Flate with PNG prediction
 };
@@ -30,7 +30,7 @@ enum class SamplePageRead {
 
 // Which pages take this road, and the bands they are cut into.
 struct BandedRead {
-  uint64_t smallestPage = kSmallestBandedPage;  // decoded bytes; smaller pages are kNotPlain
+  uint64_t smallestPage = kSmallestBandedPage;  // decoded bytes; smaller grey and RGB pages are kNotPlain
   uint64_t bandBytes = kBandBytes;
 };
 

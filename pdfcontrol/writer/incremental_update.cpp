@@ -10,40 +10,18 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/covering_size.h"
 #include "pdfcontrol/reader/pdf_syntax.h"
 #include "pdfcontrol/reader/recent_tables.h"
+#include "pdfcontrol/writer/page_objects.h"
 #include "platform/append_in_place.h"
 #include "platform/text_file.h"
 
 namespace quirepane {
 namespace {
 
-std::system_error Failure(const std::string& what, const std::string& path) { return tessa::SystemFailure(path, what); }
-
 bool IsDelimiter(char c) { return c == '/' || c == '[' || c == ']' || c == '<' || c == '>' || c == '(' || c == ')'; }
-
-// "n g obj" ... "endobj" for one object as it now stands.
-std::string SerializeObject(QPDF& pdf, QPDFObjGen og) {
-  QPDFObjectHandle object = pdf.getObjectByObjGen(og);
-  std::string text = std::to_string(og.getObj()) + " " + std::to_string(og.getGen()) + " obj\n";
-  if (object.isStream()) {
-    std::shared_ptr<Buffer> raw = object.getRawStreamData();
-    QPDFObjectHandle dict = object.getDict().shallowCopy();
-    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(raw->getSize())));
-    text += Compact(dict.unparseResolved());
-    text += "\nstream\n";
-    text.append(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
-    text += "\nendstream";
-  } else {
-    text += Compact(object.unparseResolved());
-  }
-  text += "\nendobj\n";
-  return text;
-}
 
 // Consecutive runs of object numbers: (first, count).
 std::vector<std::pair<int, int>> Runs(const std::vector<int>& numbers) {
@@ -97,6 +75,7 @@ std::optional<XrefTail> ReadXrefTail(int fd, unsigned long long fileSize) {
   unsigned long long offset = 0;
   bool digits = false;
   while (p < tail.size() && tail[p] >= '0' && tail[p] <= '9') {
+    if (offset >= fileSize) return std::nullopt;  // before the digits could overflow
     offset = offset * 10 + static_cast<unsigned>(tail[p] - '0');
     digits = true;
     ++p;
@@ -117,6 +96,7 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   for (const auto& [first, count] : Runs(numbers)) {
     text += std::to_string(first) + " " + std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i, ++index) {
+      if (offsets[index].second > kMaxTableOffset) throw std::length_error("An offset is past a cross-reference table's ten digits");
       char entry[32];
       std::snprintf(entry, sizeof entry, "%010llu %05d n \n", offsets[index].second, offsets[index].first.getGen());
       text += entry;
@@ -125,76 +105,12 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   return text + "trailer\n" + Compact("<< /Size " + std::to_string(size) + trailerKeys + " >>") + "\n";
 }
 
+std::string UpdateLead() { return tessa::AppendLead(); }
+
 void WriteUpdate(int fd, const std::string& path, const std::string& update, unsigned long long oldSize) {
   std::string what;
   if (const int code = tessa::AppendInPlace(fd, path, update, oldSize, what))
     throw std::system_error(code, std::generic_category(), what);
-}
-
-void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPDFObjGen> objects,
-                             const std::vector<QPDFObjGen>& carried) {
-  FileDescriptor fd(path, O_RDWR);
-  if (fd.get() < 0) throw Failure("Cannot open", path);
-  struct stat st{};
-  if (fstat(fd.get(), &st) != 0) throw Failure("Cannot read", path);
-  const unsigned long long oldSize = static_cast<unsigned long long>(st.st_size);
-  const std::optional<XrefTail> tail = ReadXrefTail(fd.get(), oldSize);
-  if (!tail) throw std::runtime_error("Cannot find the cross-reference section of " + path);
-
-  // Offsets of unchanged objects that the new section lists again.
-  std::map<QPDFObjGen, unsigned long long> kept;
-  std::optional<RecentTables> tables;
-  if (!tail->stream) tables.emplace(fd.get(), tail->startxref, oldSize);
-  for (const QPDFObjGen& og : carried) {
-    if (std::find(objects.begin(), objects.end(), og) != objects.end()) continue;
-    std::optional<RecentTables::Entry> at = tables ? tables->Find(og.getObj()) : std::nullopt;
-    if (at && at->generation == og.getGen() && at->stream == 0 && at->offset < oldSize) kept[og] = at->offset;
-    else objects.push_back(og);
-  }
-  std::sort(objects.begin(), objects.end());
-  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
-
-  QPDFObjectHandle trailer = pdf.getTrailer();
-  long long size = trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0;
-  for (const QPDFObjGen& og : objects) size = std::max<long long>(size, og.getObj() + 1LL);
-
-  std::string update = "\n";
-  std::vector<std::pair<QPDFObjGen, unsigned long long>> offsets;
-  for (const QPDFObjGen& og : objects) {
-    offsets.emplace_back(og, oldSize + update.size());
-    update += SerializeObject(pdf, og);
-  }
-  for (const auto& [og, at] : kept) offsets.emplace_back(og, at);
-  std::sort(offsets.begin(), offsets.end());
-
-  std::string trailerKeys = " /Root " + trailer.getKey("/Root").unparse();
-  if (trailer.getKey("/Info").isIndirect()) trailerKeys += " /Info " + trailer.getKey("/Info").unparse();
-  if (trailer.getKey("/ID").isArray()) trailerKeys += " /ID " + trailer.getKey("/ID").unparseResolved();
-  trailerKeys += " /Prev " + std::to_string(tail->startxref);
-
-  const unsigned long long xrefOffset = oldSize + update.size();
-  if (!tail->stream) {
-    update += XrefTableAndTrailer(offsets, size, trailerKeys);
-  } else {
-    const int xrefNumber = static_cast<int>(size);
-    offsets.emplace_back(QPDFObjGen(xrefNumber, 0), xrefOffset);
-    std::vector<int> numbers;
-    std::string data;
-    for (const auto& [og, offset] : offsets) {
-      numbers.push_back(og.getObj());
-      data += static_cast<char>(1);
-      for (int shift = 32; shift >= 0; shift -= 8) data += static_cast<char>((offset >> shift) & 0xFF);
-      data += static_cast<char>((og.getGen() >> 8) & 0xFF);
-      data += static_cast<char>(og.getGen() & 0xFF);
-    }
-    std::string index;
-    for (const auto& [first, count] : Runs(numbers)) index += " " + std::to_string(first) + " " + std::to_string(count);
-    update += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size + 1) +
-              " /W [1 5 2] /Index [" + index + " ] /Length " + std::to_string(data.size()) + trailerKeys +
-              " >>\nstream\n" + data + "\nendstream\nendobj\n";
-  }
-  update += "startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
-  WriteUpdate(fd.get(), path, update, oldSize);
 }
 
 }  // namespace quirepane

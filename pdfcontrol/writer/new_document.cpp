@@ -5,35 +5,20 @@
 // memory into the file.
 #include "pdfcontrol/writer/new_document.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <system_error>
 
 #include "pdfcontrol/files/replacement_file.h"
+#include "pdfcontrol/reader/covering_size.h"
+#include "pdfcontrol/writer/incremental_update.h"
 #include "platform/text_file.h"
 
 namespace quirepane {
 namespace {
-
-// Sixteen bytes that name this file among others: from the system's
-// randomness, else from the time and the process. The first byte is never
-// plain text, so the identifier is written in hexadecimal.
-std::string FileIdentifier() {
-  std::string id(16, '\0');
-  if (::getentropy(id.data(), id.size()) != 0) {
-    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long mixed = std::hash<unsigned long long>{}(now ^ (static_cast<unsigned long long>(::getpid()) << 40));
-    for (size_t i = 0; i < id.size(); ++i) id[i] = static_cast<char>((i < 8 ? now : mixed) >> (8 * (i % 8)));
-  }
-  id[0] = static_cast<char>(id[0] | 0x80);
-  return id;
-}
 
 // The output file and how far into it writing has come.
 class Output {
@@ -204,6 +189,10 @@ void WriteNewDocument(const std::string& path, const std::vector<PageLayout>& pa
   }
 
   const unsigned long long xref = out.Offset();
+  if (xref > kMaxTableOffset) {
+    throw std::length_error("The PDF file " + path + " would pass " + std::to_string(kMaxTableOffset) +
+                            " bytes, more than its cross-reference table can address");
+  }
   std::string table = "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
   for (int number = 1; number < size; ++number) {
     char entry[32];
@@ -213,7 +202,9 @@ void WriteNewDocument(const std::string& path, const std::vector<PageLayout>& pa
   const std::string id = PdfHexString(FileIdentifier());
   table += "trailer\n<</ID[" + id + id + "]";
   if (infoNumber != 0) table += "/Info " + PdfRef(infoNumber);
-  table += "/Root " + PdfRef(catalog) + "/Size " + std::to_string(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  // The only section: its /Size covers every number in the file.
+  table += "/Root " + PdfRef(catalog) + "/Size " + std::to_string(size) + Compact(CoversEntry(xref));
+  table += ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   out.Write(table);
   file.Commit();
 }

@@ -1,6 +1,10 @@
 #include "pdfcontrol/writer/page_objects.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <chrono>
+#include <functional>
 #include <system_error>
 
 #include "pdfcontrol/writer/incremental_update.h"
@@ -19,6 +23,18 @@ std::string PdfNumber(double value) {
   return text;
 }
 
+// From the system's randomness, else from the time and the process.
+std::string FileIdentifier() {
+  std::string id(16, '\0');
+  if (::getentropy(id.data(), id.size()) != 0) {
+    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long mixed = std::hash<unsigned long long>{}(now ^ (static_cast<unsigned long long>(::getpid()) << 40));
+    for (size_t i = 0; i < id.size(); ++i) id[i] = static_cast<char>((i < 8 ? now : mixed) >> (8 * (i % 8)));
+  }
+  id[0] = static_cast<char>(id[0] | 0x80);
+  return id;
+}
+
 std::string PdfHexString(const std::string& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "<";
@@ -28,6 +44,17 @@ std::string PdfHexString(const std::string& bytes) {
     text += kHex[c & 15];
   }
   return text + ">";
+}
+
+std::string PdfBinaryString(const std::string& bytes) {
+  std::string text = "(";
+  text.reserve(bytes.size() + 2);
+  for (char c : bytes) {
+    if (c == '(' || c == ')' || c == '\\') text += '\\';
+    if (c == '\r') text += "\\r";
+    else text += c;
+  }
+  return text + ")";
 }
 
 std::string PdfRef(int object, int generation) { return std::to_string(object) + " " + std::to_string(generation) + " R"; }

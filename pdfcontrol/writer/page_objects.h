@@ -39,8 +39,19 @@ struct ImageObject {
 // A number for a PDF file: at most four decimals, never a locale's comma.
 std::string PdfNumber(double value);
 
+// Sixteen bytes that name a file, or one version of it, among others: a
+// new file's identifier, and the second half of it that each update
+// changes. The first byte is never plain text, so it is written in
+// hexadecimal.
+std::string FileIdentifier();
+
 // A string of bytes in hexadecimal, small letters: "<0aff>".
 std::string PdfHexString(const std::string& bytes);
+
+// A string of any bytes as a literal, each byte as itself but for the
+// parentheses, the backslash and the carriage return, which are escaped:
+// about half the length of the hexadecimal form.
+std::string PdfBinaryString(const std::string& bytes);
 
 // "12 0 R".
 std::string PdfRef(int object, int generation = 0);

@@ -79,8 +79,13 @@ void PageTreeAppender::Append(QPDFObjectHandle page) {
     dict.getKey("/Kids").appendItem(oldRoot);
     dict.replaceKey("/Count", QPDFObjectHandle::newInteger(PageCount(oldRoot)));
     QPDFObjectHandle root = pdf_.makeIndirectObject(dict);
-    oldRoot.replaceKey("/Parent", root);
-    Touch(oldRoot);
+    // A wide root from another program (a flat tree of a thousand pages)
+    // stays as it was written rather than be written again for a /Parent,
+    // which readers do not need to find its pages.
+    if (KidCount(oldRoot) <= kPageTreeFanOut) {
+      oldRoot.replaceKey("/Parent", root);
+      Touch(oldRoot);
+    }
     QPDFObjectHandle catalog = pdf_.getRoot();
     catalog.replaceKey("/Pages", root);
     changed_.insert(catalog.getObjGen());

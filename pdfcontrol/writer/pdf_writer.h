@@ -1,6 +1,7 @@
 // The PDF-writing component of the control: a new document, or an existing
-// one (read through qpdf where its end alone does not do), pages sized in
-// inches, a JPEG (unchanged) or a BMP (lossless) image drawn on them, the
+// one (read through the PDF model module, see pdf_model.h, where its end
+// alone does not do), pages sized in inches, a JPEG (unchanged) or decoded
+// samples (lossless) drawn on them, the
 // document information, and a save that never damages the old file. An
 // existing file is extended by an incremental update whenever it can be.
 #pragma once
@@ -13,17 +14,13 @@
 #include <string>
 #include <vector>
 
-#include <qpdf/QPDFObjGen.hh>
-
 #include "pdfcontrol/writer/page_objects.h"
-
-class QPDF;
-struct FIBITMAP;
 
 namespace quirepane {
 
 struct CcittPage;
 struct DirectTail;
+class PdfModel;
 struct PngStream;
 struct SampleStream;
 
@@ -71,14 +68,15 @@ class PDFWriter {
   // /DecodeParms (PDF syntax, or "").
   void LoadJpegData(std::string data, std::string decodeParms);
 
-  // Makes the BMP file at path the current image, stored losslessly.
-  // Throws PdfWriterError when it cannot be read.
-  void LoadBmp(const std::string& path);
+  // Makes a decoded bitmap the current image, stored losslessly: rows from
+  // the top of width pixels of bpp bits, 24 being RGB and 1, 4 or 8 indices
+  // into palette (RGB triples; a full grey ramp is taken as grey). Throws
+  // PdfWriterError when the sizes do not match.
+  void LoadBitmapRows(long width, long height, int bpp, const std::string& palette, std::string rows);
 
-  // The same for a bitmap in memory: one of 1, 4, 8 or 24 bits is taken as
-  // its pixels stand (make it with StandardBitmap to lay transparency on
-  // white), any other goes through StandardBitmap. Keeps no reference to it.
-  void LoadBitmap(FIBITMAP* dib);
+  // The same for such a bitmap's rows already encoded (see EncodeSamples,
+  // and ColoursOfBitmap for whether they are palette indices).
+  void LoadBitmapStream(long width, long height, int bpp, const std::string& palette, SampleStream stream);
 
   // Makes a PNG's compressed rows the current image, as they are.
   void LoadPng(PngStream png);
@@ -95,7 +93,8 @@ class PDFWriter {
   void LoadSamples(long width, long height, int components, int bitsPerComponent, const std::string& rows);
 
   // The same for samples already encoded (see EncodeSamples), rows of
-  // width pixels from the top.
+  // width pixels from the top; also 4 components (CMYK), or grey of 2 or 4
+  // bits.
   void LoadSampleStream(long width, long height, int components, int bitsPerComponent, SampleStream stream);
 
   // Image placement option; kept for the caller's sake, it changes nothing.
@@ -141,8 +140,13 @@ class PDFWriter {
 
   Page& CurrentPage();
   void Reset();
-  // A new current image of raw samples (1 grey or 3 RGB components of 8 or
-  // 16 bits), its bytes still to come; throws PdfWriterError for others.
+  // A new current image of a bitmap's samples, its bytes still to come;
+  // indexed tells whether they are palette indices. Throws PdfWriterError
+  // for a bitmap it cannot hold.
+  Image& AddBitmapImage(long width, long height, int bpp, const std::string& palette, bool& indexed);
+  // A new current image of raw samples (1 grey, 3 RGB or 4 CMYK components
+  // of 8 or 16 bits, or grey of 2 or 4), its bytes still to come; throws
+  // PdfWriterError for others.
   Image& AddSampleImage(long width, long height, int components, int bitsPerComponent);
   // Encodes rows (see EncodeSamples) into image's samples beside the
   // caller's next steps, so that the next page is read while this one is
@@ -151,25 +155,21 @@ class PDFWriter {
   void EncodeBeside(Image& image, std::string rows, int colors, bool indexed);
   // Waits until every image's samples are encoded.
   void SettleEncoding();
-  bool IsOpen() const { return pdf_ || direct_ || newDocument_ || !savedPath_.empty(); }
+  bool IsOpen() const { return model_ || direct_ || newDocument_ || !savedPath_.empty(); }
   // Opens the file a new document was saved to, for the pages added since,
   // keeping them.
   void ReopenSaved();
   long OpenWithModel(const std::string& path);
-  bool OpenSnapshot(const std::string& path);
   bool SaveDirect(const std::string& path);
-  void BuildObjects(std::vector<QPDFObjGen>& touched, std::vector<QPDFObjGen>& carried);
-  void WriteWhole(const std::string& path);
+  void SaveModel(const std::string& path, bool incremental);
   void WriteNew(const std::string& path);
 
-  // The bytes a snapshot-opened document is read from; outlives pdf_.
-  std::string snapshot_;
-  std::unique_ptr<QPDF> pdf_;
+  // The document read through the PDF model module.
+  std::unique_ptr<PdfModel> model_;
   // The end of an opened file as read for a page added without the
   // document model; the model is read only when a save needs it.
   std::unique_ptr<DirectTail> direct_;
   std::string openedPath_;
-  bool fromSnapshot_ = false;
   // A document started by NewDocument and not yet saved: written without
   // the document model.
   bool newDocument_ = false;

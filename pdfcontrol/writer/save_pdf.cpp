@@ -1,6 +1,5 @@
 #include "pdfcontrol/writer/save_pdf.h"
 
-#include <FreeImage.h>
 #include <limits.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,29 +10,25 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-
-#include "pdfcontrol/image/bitmap_convert.h"
-#include "pdfcontrol/tiff/ccitt_page.h"
-#include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/coding/encoding_budget.h"
-#include "pdfcontrol/image/image_engine.h"
+#include "pdfcontrol/coding/sample_stream.h"
+#include "pdfcontrol/files/temp_work_file.h"
+#include "pdfcontrol/image/decode_guard.h"
+#include "pdfcontrol/image/image_decoder.h"
+#include "pdfcontrol/image/format_codes.h"
 #include "pdfcontrol/image/jpeg_header.h"
-#include "pdfcontrol/writer/pdf_writer.h"
 #include "pdfcontrol/image/png_stream.h"
+#include "pdfcontrol/image/stored_resolution.h"
 #include "pdfcontrol/property_store.h"
 #include "pdfcontrol/quirepane.h"
-#include "pdfcontrol/image/stored_resolution.h"
-#include "pdfcontrol/files/temp_work_file.h"
-#include "pdfcontrol/tiff/tiff_jpeg_page.h"
+#include "pdfcontrol/tiff/ccitt_page.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_chain.h"
-#include "pdfcontrol/tiff/tiff_page_reader.h"
-#include "pdfcontrol/tiff/tiff_pages.h"
-#include "pdfcontrol/tiff/tiff_sample_page.h"
 #include "pdfcontrol/version.h"
+#include "pdfcontrol/writer/pdf_model.h"
+#include "pdfcontrol/writer/pdf_writer.h"
 #include "platform/text_file.h"
 #include "platform/user_interface.h"
 
@@ -60,20 +55,59 @@ std::optional<std::string> ReadPassThroughJpeg(const std::string& path) {
   return bytes;
 }
 
-// Why the image that goes in whole cannot, before a pixel of it is decoded;
-// "" when it can. A JPEG that goes in unchanged needs only to hold its
-// image, a PNG whose rows go in as they stand has shown that it does.
-std::string WholeImageRefusal(const std::string& source, const std::optional<std::string>& jpegBytes,
-                              const std::optional<std::string>& pngBytes, bool pngAsItStands) {
-  if (jpegBytes) {
-    const std::optional<JpegInfo> info = ReadJpegInfo(*jpegBytes);
-    const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
-    const std::string refusal = CodedPageRefusal(size, jpegBytes->size());
-    return refusal.empty() && !JpegScansIntact(*jpegBytes) ? DamagedDataText("a scan holds bytes out of place") : refusal;
+// Why a JPEG that goes in unchanged cannot, before a pixel of it is
+// decoded; "" when it can: it needs only to hold its image.
+std::string JpegRefusal(const std::string& jpegBytes) {
+  const std::optional<JpegInfo> info = ReadJpegInfo(jpegBytes);
+  const PageSize size{uint64_t(info->width), uint64_t(info->height), 8u * info->components};
+  if (std::string refusal = CodedPageRefusal(size, jpegBytes.size()); !refusal.empty()) return refusal;
+  if (std::string damage = JpegStructureDamage(jpegBytes); !damage.empty()) return DamagedDataText(damage);
+  return JpegScansIntact(jpegBytes) ? "" : DamagedDataText("a scan holds bytes out of place");
+}
+
+// The format code of the file at path from its content (see
+// ImageEngine::DetectFormat): a PDF, TIFF, PNG, JPEG, GIF or BMP by its
+// first bytes here, as the decoders' own checks tell them, any other by the
+// decoding process. kFormatUnknown, with fault set, when that failed on the
+// file.
+long DetectedFormat(const std::string& path, std::string& fault) {
+  const std::string head = tessa::ReadFileHead(path, 8);
+  if (head.rfind("%PDF", 0) == 0) return kFormatPdf;
+  if (IsTiffHead(head)) return kFormatTiff;
+  if (head == kPngSignature) return kFormatPng;
+  if (head.rfind("\xFF\xD8\xFF", 0) == 0) return kFormatJpeg;
+  if (head.rfind("GIF87a", 0) == 0 || head.rfind("GIF89a", 0) == 0) return kFormatGif;
+  if (head.rfind("BM", 0) == 0) return kFormatBmp;
+  const DecodeAnswer answer = AskDecoder(DecodeRequestType::kDetect, path);
+  if (answer.status != DecodeAnswer::Status::kOk) {
+    fault = answer.reason;
+    return kFormatUnknown;
   }
-  if (pngAsItStands) return "";
-  if (pngBytes) return DecodeRefusal(std::string_view(*pngBytes), FIF_PNG);
-  return DecodeRefusal(source, FreeImageFromFormatCode(ImageEngine().DetectFormat(source)));
+  return answer.number;
+}
+
+// Makes the decoded page the writer's current image.
+void LoadDecoded(PDFWriter& writer, DecodedImage& page) {
+  using Kind = DecodedImage::Kind;
+  switch (page.kind) {
+    case Kind::kCcitt:
+      writer.LoadCcitt(CcittPage{page.width, page.height, std::move(page.data), std::move(page.decodeParms), page.inverted});
+      break;
+    case Kind::kJpeg: writer.LoadJpegData(std::move(page.data), std::move(page.decodeParms)); break;
+    case Kind::kSampleStream:
+      writer.LoadSampleStream(page.width, page.height, page.components, page.bitsPerComponent,
+                              SampleStream{std::move(page.data), std::move(page.filter), std::move(page.decodeParms)});
+      break;
+    case Kind::kSamples:
+      writer.LoadSamples(page.width, page.height, page.components, page.bitsPerComponent, page.data);
+      break;
+    case Kind::kBitmap: writer.LoadBitmapRows(page.width, page.height, page.bpp, page.palette, std::move(page.data)); break;
+    case Kind::kBitmapStream:
+      writer.LoadBitmapStream(page.width, page.height, page.bpp, page.palette,
+                              SampleStream{std::move(page.data), std::move(page.filter), std::move(page.decodeParms)});
+      break;
+    case Kind::kNone: throw PdfWriterError("The decoder gave no image");
+  }
 }
 
 // Dots per inch of a resolution kept in whole dots per metre. Files state
@@ -91,17 +125,6 @@ double Inches(long pixels, long dotsPerMetre) {
   return pixels / 72.0;
 }
 
-// Inches of a TIFF page's side of the given pixels, at the resolution the
-// page stores (72 dots per inch when it stores none), as a page converted
-// through a bitmap gets them.
-double PageInches(long pixels, const std::string& path, int page, bool vertical) {
-  long dotsPerMetre = 0;
-  if (std::optional<StoredResolution> stored = ReadStoredResolution(path, kFormatTiff, page)) {
-    dotsPerMetre = vertical ? stored->y : stored->x;
-  }
-  return Inches(pixels, dotsPerMetre);
-}
-
 // True when the file exists and nobody may write it (no write permission
 // bit at all): the read-only attribute of other systems.
 bool IsReadOnlyFile(const std::string& path) {
@@ -109,20 +132,13 @@ bool IsReadOnlyFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// True when the PDF at path reads only as a damaged file that qpdf repairs
-// (a copy taken while an update was being written, say), or does not parse;
-// false for one that reads clean or cannot be read at all.
-bool IsDamagedPdf(const std::string& path) {
-  QPDF pdf;
-  pdf.setSuppressWarnings(true);
-  try {
-    pdf.processFile(path.c_str());
-    return pdf.anyWarnings();
-  } catch (const QPDFExc&) {
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+// What is wrong with the PDF at path when it reads only as a damaged file
+// that qpdf repairs (a copy taken while an update was being written, say),
+// or does not parse; nullopt for one that reads clean or cannot be read at
+// all (also when the PDF model module cannot be loaded).
+std::optional<std::string> DamageOf(const std::string& path) {
+  const PdfModelModule* module = LoadPdfModelModule();
+  return module ? module->Damage(path) : std::nullopt;
 }
 
 }  // namespace
@@ -141,15 +157,22 @@ long clsSavePDF::ConvertToPDF() {
   std::optional<std::string> jpegBytes;
   if (store.FileType == -1 || store.FileType == kFormatJpeg) jpegBytes = ReadPassThroughJpeg(source);
   // So is a PNG: its compressed rows go in as they are when a PDF can take
-  // them so, else the bytes read are decoded.
+  // them so, else the decoding process decodes it.
   std::optional<std::string> pngBytes;
   if (!jpegBytes && (store.FileType == -1 || store.FileType == kFormatPng)) pngBytes = ReadFileStartingWith(source, "\x89PNG\r\n\x1a\n");
   std::optional<PngStream> png = pngBytes ? ReadPngStream(*pngBytes) : std::nullopt;
   const StoredResolution pngResolution =
       png ? ReadStoredResolutionOfBytes(*pngBytes, kFormatPng).value_or(StoredResolution{}) : StoredResolution{};
-  if (!jpegBytes && !png && store.FileType != -1 && !bIsFileOfType(source, store.FileType)) {
-    error_ = "The file " + source + " is not of type " + std::to_string(store.FileType);
-    return kInvalidImageType;
+  const bool pngToDecode = pngBytes && !png;
+  pngBytes.reset();
+  if (!jpegBytes && !png && store.FileType != -1) {
+    std::string fault;
+    if (DetectedFormat(source, fault) != store.FileType) {
+      error_ = "The file " + source + " is not of type " + std::to_string(store.FileType);
+      if (!fault.empty()) error_ += ": " + fault;
+      reason_ = fault;
+      return kInvalidImageType;
+    }
   }
 
   // The content decides, whatever the name ends with.
@@ -164,84 +187,47 @@ long clsSavePDF::ConvertToPDF() {
     return kFailure;
   }
 
-  // Every page of a TIFF, also of a one-page file, is read once from one
-  // mapping of the file.
+  // Every page of a TIFF, also of a one-page file, is decoded page by page.
   if (tiff) {
-    const TiffPages pages(source);
-    if (pages.Count() > 0) return ConvertMultipageTIFF(source, destination, pages);
+    const DecodeAnswer count = AskDecoder(DecodeRequestType::kTiffPageCount, source);
+    if (count.status != DecodeAnswer::Status::kOk) return RefuseImage(source, count);
+    if (count.number > 0) return ConvertMultipageTIFF(source, destination, static_cast<int>(count.number));
   }
 
-  if (std::string refusal = WholeImageRefusal(source, jpegBytes, pngBytes, png.has_value()); !refusal.empty()) {
-    error_ = "The image " + source + " cannot be converted: " + refusal;
-    reason_ = refusal;
-    return kInvalidImageType;
-  }
-  const bool jpegByName = jpegBytes || pngBytes || bIsJpegFile(source);
-  // A fax- or JPEG-coded TIFF page goes in as it is coded, without a working file.
-  std::optional<CcittPage> ccitt = jpegByName ? std::nullopt : ReadCcittPage(source, 0);
-  std::optional<TiffJpegPage> dct = ccitt || jpegByName ? std::nullopt : ReadTiffJpegPage(source, 0);
-  const bool coded = ccitt || dct;
-  const bool jpegPath = jpegBytes.has_value() || png.has_value();
-  // A PNG read for nothing is decoded from the bytes in memory.
-  ImageEngine engine;
-  LoadedImage decoded;
-  if (pngBytes && !png) {
-    decoded = engine.LoadBytes(*pngBytes, kFormatPng);
-    pngBytes.reset();
-    if (!decoded.ok()) {
-      error_ = "The image " + source + " cannot be read";
-      if (!decoded.damage().empty()) error_ += ": " + decoded.damage();
-      reason_ = decoded.damage();
+  if (jpegBytes) {
+    if (std::string refusal = JpegRefusal(*jpegBytes); !refusal.empty()) {
+      error_ = "The image " + source + " cannot be converted: " + refusal;
+      reason_ = refusal;
       return kInvalidImageType;
     }
   }
-  long sixteenSaved = 0;
-  if (!jpegPath && !coded &&
-      (decoded.ok() ? SaveSixteenBit(engine, decoded, destination, sixteenSaved)
-                    : ConvertSixteenBit(source, destination, sixteenSaved))) {
-    if (sixteenSaved == 0) DiagnoseWriteFailure(destination);
-    return sixteenSaved == 0 ? kFailure : kSuccess;
+  // An animated or multi-image GIF gives a page for each frame, in order.
+  if (!jpegBytes && !png && !pngToDecode && tessa::ReadFileHead(source, 4) == "GIF8") {
+    const DecodeAnswer frames = AskDecoder(DecodeRequestType::kGifFrameCount, source);
+    if (frames.status != DecodeAnswer::Status::kOk) return RefuseImage(source, frames);
+    if (frames.number > 1) return ConvertGifFrames(source, destination, static_cast<int>(frames.number));
   }
-  // A JPEG that goes in unchanged is already read, a decoded PNG is laid
-  // on white in memory; other images are converted to a bitmap working file
-  // first.
-  BitmapPtr standard = decoded.ok() ? StandardBitmap(decoded.dib()) : nullptr;
-  if (decoded.ok() && !standard) {
-    error_ = "The image " + source + " cannot be read";
-    return kInvalidImageType;
+  // Any other image is decoded apart (a PNG whose rows cannot go in as they
+  // stand as a PNG, whatever else it may look like).
+  DecodedImage decoded;
+  if (!jpegBytes && !png) {
+    DecodeAnswer answer = AskDecoder(DecodeRequestType::kImage, source, pngToDecode ? kFormatPng : kFormatUnknown);
+    if (answer.status != DecodeAnswer::Status::kOk) return RefuseImage(source, answer);
+    decoded = std::move(answer.image);
   }
-  std::optional<TempWorkFile> work;
-  if (!coded && !jpegPath && !standard) {
-    work.emplace(".bmp");
-    clsConvertToBitmap bitmap;
-    if (!bitmap.ConvertToBitmap(source, work->path(), store.FileType)) {
-      error_ = "The image " + source + " cannot be read";
-      if (!bitmap.Damage().empty()) error_ += ": " + bitmap.Damage();
-      reason_ = bitmap.Damage();
-      return kInvalidImageType;
-    }
-  }
-  const std::string image = work ? work->path() : source;
 
   double width = -1, height = -1;
-  if (coded) {
-    width = PageInches(ccitt ? ccitt->width : dct->width, source, 0, false);
-    height = PageInches(ccitt ? ccitt->height : dct->height, source, 0, true);
-  } else if (png) {
+  if (png) {
     width = Inches(png->width, pngResolution.x);
     height = Inches(png->height, pngResolution.y);
-  } else if (standard) {
-    width = Inches(engine.Width(decoded), engine.HorizontalResolution(decoded));
-    height = Inches(engine.Height(decoded), engine.VerticalResolution(decoded));
-    engine.Unload(decoded);
   } else if (jpegBytes) {
     const std::optional<JpegInfo> info = ReadJpegInfo(*jpegBytes);
     const StoredResolution stored = ReadStoredResolutionOfBytes(*jpegBytes, kFormatJpeg).value_or(StoredResolution{});
     width = Inches(info->width, stored.x);
     height = Inches(info->height, stored.y);
-  } else {
-    width = GetImageWidthInches(image);
-    height = GetImageHeightInches(image);
+  } else if (decoded.width > 0 && decoded.height > 0) {
+    width = Inches(decoded.width, decoded.dpmX);
+    height = Inches(decoded.height, decoded.dpmY);
   }
   if (width == -1 || height == -1) {
     error_ = "The size of the image " + source + " cannot be read";
@@ -259,12 +245,9 @@ long clsSavePDF::ConvertToPDF() {
     if (!isNew) writer.AddPage();
     SetDocInfo(writer);
     writer.SelectUnit(1);
-    if (ccitt) writer.LoadCcitt(std::move(*ccitt));
-    else if (dct) writer.LoadJpegData(std::move(dct->data), std::move(dct->decodeParms));
-    else if (jpegBytes) writer.LoadJpegBytes(std::move(*jpegBytes), source);
+    if (jpegBytes) writer.LoadJpegBytes(std::move(*jpegBytes), source);
     else if (png) writer.LoadPng(std::move(*png));
-    else if (standard) writer.LoadBitmap(standard.get());
-    else writer.LoadBmp(image);
+    else LoadDecoded(writer, decoded);
     writer.ImageOption(2);
     writer.SetPageSize(width, height);
     const double a = writer.PageHeight();
@@ -275,14 +258,49 @@ long clsSavePDF::ConvertToPDF() {
     if (saved == 0) TakeWriterFailure(writer);
   }
   tessa::CurrentUserInterface().DoEvents();
-  if (work) work->Remove();
   if (saved == 0) DiagnoseWriteFailure(destination);
   return saved == 0 ? kFailure : kSuccess;
 }
 
-long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, const TiffPages& pages) {
+long clsSavePDF::ConvertGifFrames(const std::string& source, const std::string& destination, int count) {
+  PDFWriter writer;
+  bool isNew = false;
+  if (!OpenOrCreate(writer, destination, isNew)) {
+    DiagnoseWriteFailure(destination);
+    return kFailure;
+  }
+  writer.SelectUnit(1);
+  for (int i = 0; i < count; ++i) {
+    DecodeAnswer answer = AskDecoder(DecodeRequestType::kGifFrame, source, i);
+    if (answer.status != DecodeAnswer::Status::kOk) {
+      error_ = "Frame " + std::to_string(i + 1) + " of " + source + " cannot be read";
+      if (!answer.reason.empty()) error_ += ": " + answer.reason;
+      reason_ = answer.reason;
+      return kInvalidImageType;
+    }
+    DecodedImage& frame = answer.image;
+    if (!isNew || i > 0) writer.AddPage();
+    writer.ImageOption(2);
+    // A GIF states no resolution: 72 dots per inch.
+    const double width = Inches(frame.width, 0), height = Inches(frame.height, 0);
+    LoadDecoded(writer, frame);
+    writer.SetPageSize(width, height);
+    const double a = writer.PageHeight();
+    const double b = writer.PageWidth();
+    writer.DrawImage(0, a, b, a);
+  }
+  SetDocInfo(writer);
+  if (writer.Save(destination) == 0) {
+    TakeWriterFailure(writer);
+    DiagnoseWriteFailure(destination);
+    return kFailure;
+  }
+  return kSuccess;
+}
+
+long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count) {
   // A page that cannot be read makes a one-page file an unreadable image.
-  const long unreadable = pages.Count() > 1 ? kFailure : kInvalidImageType;
+  const long unreadable = count > 1 ? kFailure : kInvalidImageType;
   PDFWriter writer;
   bool isNew = false;
   if (!OpenOrCreate(writer, destination, isNew)) {
@@ -291,50 +309,24 @@ long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::stri
   }
   writer.SelectUnit(1);
   const bool appending = CurrentPropertyStore().AppendToExisting;
-  TiffPageReader reader(source);
-  for (int i = 0; i < pages.Count(); ++i) {
-    // Fax- and JPEG-coded pages go in as they are coded, 16-bit pages with
-    // all their bits, the rest as the bitmap they decode to.
-    tiff* tif = reader.Seek(i);
-    std::string damage;
-    std::optional<CcittPage> fax = ReadCcittPage(tif, &damage);
-    std::optional<TiffJpegPage> dct = fax || !damage.empty() ? std::nullopt : ReadTiffJpegPage(tif);
-    if (dct) damage = CodedPageDamage(tif);
-    const std::string page = "page " + std::to_string(i + 1) + ": ";
-    if (!damage.empty()) return RefuseTiffPage(source, page + damage);
-    // A large page of plain samples is read in bands, never held decoded whole.
-    SamplePage plain;
-    std::string refusal;
-    const SamplePageRead banded =
-        fax || dct ? SamplePageRead::kNotPlain : ReadTiffSamplePage(tif, source, pages.Directory(i), plain, &refusal);
-    if (banded == SamplePageRead::kRefused || banded == SamplePageRead::kFailed) return RefuseTiffPage(source, page + refusal);
-    BitmapPtr bitmap;
-    int components = 0;
-    std::string deep;  // 16-bit samples
-    long widthPx = fax ? fax->width : dct ? dct->width : plain.width;
-    long heightPx = fax ? fax->height : dct ? dct->height : plain.height;
-    if (!fax && !dct && banded == SamplePageRead::kNotPlain) {
-      const BitmapPtr dib = pages.Load(i, &refusal);
-      if (!refusal.empty()) return RefuseTiffPage(source, refusal);
-      if (dib) deep = SixteenBitRows(dib.get(), components);
-      if (dib && deep.empty()) bitmap = StandardBitmap(dib.get());
-      if (!bitmap && deep.empty()) {
-        error_ = "Page " + std::to_string(i + 1) + " of " + source + " cannot be read";
-        return unreadable;
-      }
-      widthPx = static_cast<long>(FreeImage_GetWidth(dib.get()));
-      heightPx = static_cast<long>(FreeImage_GetHeight(dib.get()));
+  for (int i = 0; i < count; ++i) {
+    // Fax- and JPEG-coded pages come back as they are coded, large pages of
+    // plain samples encoded, 16-bit pages with all their bits, the rest as
+    // the bitmap they decode to.
+    DecodeAnswer answer = AskDecoder(DecodeRequestType::kTiffPage, source, i);
+    if (answer.status == DecodeAnswer::Status::kUnreadable) {
+      error_ = "Page " + std::to_string(i + 1) + " of " + source + " cannot be read";
+      return unreadable;
     }
-    const StoredResolution stored = pages.Resolution(i);
+    if (answer.status == DecodeAnswer::Status::kFault) answer.reason = "page " + std::to_string(i + 1) + ": " + answer.reason;
+    if (answer.status != DecodeAnswer::Status::kOk) return RefuseTiffPage(source, answer.reason);
+    DecodedImage& page = answer.image;
     if (!isNew || i > 0) writer.AddPage();
     writer.ImageOption(2);
-    if (fax) writer.LoadCcitt(std::move(*fax));
-    else if (dct) writer.LoadJpegData(std::move(dct->data), std::move(dct->decodeParms));
-    else if (banded == SamplePageRead::kRead)
-      writer.LoadSampleStream(widthPx, heightPx, plain.components, plain.bitsPerComponent, std::move(plain.stream));
-    else if (!deep.empty()) writer.LoadSamples(widthPx, heightPx, components, 16, deep);
-    else writer.LoadBitmap(bitmap.get());
-    writer.SetPageSize(Inches(widthPx, stored.x), Inches(heightPx, stored.y));
+    const long widthPx = page.width, heightPx = page.height;
+    const double width = Inches(widthPx, page.dpmX), height = Inches(heightPx, page.dpmY);
+    LoadDecoded(writer, page);
+    writer.SetPageSize(width, height);
     const double a = writer.PageHeight();
     const double b = writer.PageWidth();
     const double c = writer.PageHeight();
@@ -343,7 +335,7 @@ long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::stri
     // encodings' share of memory, so that a file of any size converts in
     // bounded memory; a new document keeps them all, never replacing an old
     // file before its last page is read.
-    if (!appending || i + 1 == pages.Count() || writer.HeldBytes() <= EncodingShare()) continue;
+    if (!appending || i + 1 == count || writer.HeldBytes() <= EncodingShare()) continue;
     SetDocInfo(writer);
     if (writer.Save(destination) == 0 || writer.OpenExisting(destination) == 0) {
       TakeWriterFailure(writer);
@@ -362,42 +354,15 @@ long clsSavePDF::ConvertMultipageTIFF(const std::string& source, const std::stri
   return kSuccess;
 }
 
-bool clsSavePDF::ConvertSixteenBit(const std::string& source, const std::string& destination, long& saved) {
-  ImageEngine engine;
-  const long format = engine.DetectFormat(source);
-  {
-    const LoadedImage header = engine.Load(source, format, ImageEngine::kHeaderOnly);
-    if (!header.ok()) return false;
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(header.dib());
-    if (type != FIT_UINT16 && type != FIT_RGB16 && type != FIT_RGBA16) return false;
+long clsSavePDF::RefuseImage(const std::string& source, const DecodeAnswer& answer) {
+  if (answer.status == DecodeAnswer::Status::kRefused) {
+    error_ = "The image " + source + " cannot be converted: " + answer.reason;
+  } else {
+    error_ = "The image " + source + " cannot be read";
+    if (!answer.reason.empty()) error_ += ": " + answer.reason;
   }
-  LoadedImage image = engine.Load(source, format, 0);
-  return image.ok() && SaveSixteenBit(engine, image, destination, saved);
-}
-
-bool clsSavePDF::SaveSixteenBit(const ImageEngine& engine, LoadedImage& image, const std::string& destination,
-                                long& saved) {
-  int components = 0;
-  const std::string rows = SixteenBitRows(image.dib(), components);
-  if (rows.empty()) return false;
-  const long widthPx = engine.Width(image), heightPx = engine.Height(image);
-  const double width = Inches(widthPx, engine.HorizontalResolution(image));
-  const double height = Inches(heightPx, engine.VerticalResolution(image));
-  engine.Unload(image);
-
-  PDFWriter writer;
-  bool isNew = false;
-  saved = 0;
-  if (!OpenOrCreate(writer, destination, isNew)) return true;
-  if (!isNew) writer.AddPage();
-  SetDocInfo(writer);
-  writer.SelectUnit(1);
-  writer.LoadSamples(widthPx, heightPx, components, 16, rows);
-  writer.SetPageSize(width, height);
-  writer.DrawImage(0, writer.PageHeight(), writer.PageWidth(), writer.PageHeight());
-  saved = writer.Save(destination);
-  if (saved == 0) TakeWriterFailure(writer);
-  return true;
+  reason_ = answer.reason;
+  return kInvalidImageType;
 }
 
 long clsSavePDF::RefuseTiffPage(const std::string& source, const std::string& refusal) {
@@ -429,9 +394,8 @@ void clsSavePDF::DiagnoseWriteFailure(const std::string& destination) {
   }
   if (code != 0) {
     reason_ = std::strerror(code);
-  } else if (CurrentPropertyStore().AppendToExisting && std::filesystem::is_regular_file(path, ec) &&
-             IsDamagedPdf(destination)) {
-    reason_ = kDamagedPdfReason;
+  } else if (CurrentPropertyStore().AppendToExisting && std::filesystem::is_regular_file(path, ec)) {
+    if (const std::optional<std::string> damage = DamageOf(destination)) reason_ = DamagedPdfReason(*damage);
   }
 }
 
@@ -461,25 +425,6 @@ void clsSavePDF::SetDocInfo(PDFWriter& writer) {
   writer.SetDocInfo(4, store.PDFKeyword);
   writer.SetDocInfo(5, store.PDFCreator);
   writer.SetDocInfo(6, ProducerText());
-}
-
-bool clsSavePDF::bIsFileOfType(const std::string& path, long type) {
-  ImageEngine engine;
-  return engine.DetectFormat(path) == type;
-}
-
-double clsSavePDF::GetImageWidthInches(const std::string& path) {
-  ImageEngine engine;
-  LoadedImage image = engine.Load(path, engine.DetectFormat(path), ImageEngine::kHeaderOnly);
-  if (!image.ok()) return -1;
-  return Inches(engine.Width(image), engine.HorizontalResolution(image));
-}
-
-double clsSavePDF::GetImageHeightInches(const std::string& path) {
-  ImageEngine engine;
-  LoadedImage image = engine.Load(path, engine.DetectFormat(path), ImageEngine::kHeaderOnly);
-  if (!image.ok()) return -1;
-  return Inches(engine.Height(image), engine.VerticalResolution(image));
 }
 
 }  // namespace quirepane

@@ -4,13 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quirepane {
 
 class PDFWriter;
-class TiffPages;
-class ImageEngine;
-class LoadedImage;
+struct DecodeAnswer;
 
 class clsSavePDF {
  public:
@@ -29,20 +28,19 @@ class clsSavePDF {
   const std::string& FailureReason() const { return reason_; }
 
  private:
-  bool bIsFileOfType(const std::string& path, long type);
-  double GetImageWidthInches(const std::string& path);
-  double GetImageHeightInches(const std::string& path);
-  // Every page of the TIFF at source into destination; a CR_Result value.
-  long ConvertMultipageTIFF(const std::string& source, const std::string& destination, const TiffPages& pages);
+  // Every frame (count of them) of the GIF at source into destination, a
+  // page each; a CR_Result value.
+  long ConvertGifFrames(const std::string& source, const std::string& destination, int count);
+  // Every page (count of them) of the TIFF at source into destination; a
+  // CR_Result value.
+  long ConvertMultipageTIFF(const std::string& source, const std::string& destination, int count);
   void SetDocInfo(PDFWriter& writer);
   // Opens destination for appending or starts a new document. False when
   // destination exists, is not empty and cannot be opened as a PDF.
   bool OpenOrCreate(PDFWriter& writer, const std::string& destination, bool& isNew);
-  // A 16-bit grey or RGB source goes in with all its bits; false when the
-  // source is not one (nothing is done then). Sets saved to the save's result.
-  bool ConvertSixteenBit(const std::string& source, const std::string& destination, long& saved);
-  // The same for an image already loaded, which it frees when it takes it.
-  bool SaveSixteenBit(const ImageEngine& engine, LoadedImage& image, const std::string& destination, long& saved);
+  // Sets why the image at source, which the decoding process did not decode
+  // (answer), is refused; the CR_Result value.
+  long RefuseImage(const std::string& source, const DecodeAnswer& answer);
   // Sets why a page of the TIFF at source is refused; the CR_Result value.
   long RefuseTiffPage(const std::string& source, const std::string& refusal);
   // Takes what failed in the writer and why.

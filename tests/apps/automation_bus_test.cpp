@@ -18,6 +18,7 @@
 
 #include "platform/bus_names.h"
 #include "support/child_process.h"
+#include "support/hostile_images.h"
 #include "support/pdf_report.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -320,6 +321,23 @@ TEST_F(AutomationConversions, RunCodesComeBackAsResults) {
   EXPECT_EQ(DoCommandLine(*instance, q("/J " + job)).code, -6);
   Pump(200);
   EXPECT_EQ(errors.count(), 0);
+  instance->call("Release");
+}
+
+// A decoder that dies on a file costs that call its file, never the
+// service: the next call, by the same process, converts.
+TEST_F(AutomationConversions, ADecoderThatDiesCostsTheFileNotTheService) {
+  test::WriteFile(work("in/crashes.ras"), test::CrashingRas());
+  test::WriteFile(work("in/aborts.ico"), test::kAbortingIco);
+  Client client(address(), "faults");
+  auto instance = client.CreateInstance();
+  ASSERT_TRUE(instance);
+  const pid_t server = client.ServicePid();
+  EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/crashes.ras") + " /T " + work("out/crashes.pdf"))).code, -5);
+  EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/aborts.ico") + " /T " + work("out/aborts.pdf"))).code, -5);
+  EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/Sunrise.jpg") + " /T " + work("out/good.pdf"))).code, 0);
+  EXPECT_EQ(Pages(work("out/good.pdf")), 1);
+  EXPECT_EQ(client.ServicePid(), server);
   instance->call("Release");
 }
 

@@ -343,6 +343,20 @@ TEST_F(CommandLineStart, VerboseLogListsEveryFileAndTheFailedJobOnlyTheFailures)
   EXPECT_TRUE(std::regex_match(test::ReadFile(file("z.ZOL")), std::regex("[^\n]*/broken\\.jpg[^\n]*\n")));
 }
 
+// A mask task that fails as a whole (its folder is not there yet) goes into
+// the failed-tasks job as its mask, and runs from there once it can.
+TEST_F(CommandLineStart, AFailedMaskTaskGoesIntoTheFailedJobAsItsMask) {
+  const std::string job = test::WriteFile(
+      file("mask.ZOL"), ConversionJobLine(1, file("later/*.jpg"), 2, file("out/*.pdf")) + JobPlaceholderLine());
+  EXPECT_EQ(Run({"/J", job, "/L", file("mask.log"), "/B", file("failed.ZOL")}).exitCode, 1);
+  EXPECT_NE(test::ReadFile(file("failed.ZOL")).find("\t" + file("later/*.jpg") + "\t"), std::string::npos)
+      << test::ReadFile(file("mask.log"));
+  fs::create_directories(file("later"));
+  fs::copy_file(file("in/Sunrise.jpg"), file("later/Sunrise.jpg"));
+  EXPECT_EQ(Run({"/J", file("failed.ZOL")}).exitCode, 0);
+  EXPECT_TRUE(test::PdfIsSound(file("out/Sunrise.pdf")));
+}
+
 TEST_F(CommandLineStart, ALineBreakInAFileNameStaysInsideItsLogLineAndOutOfTheFailedJob) {
   fs::copy_file(file("in/broken.jpg"), file("in/li\nne.jpg"));
   fs::copy_file(file("in/broken.jpg"), file("in/back\\slash.jpg"));  // a job file would read "\\" as "/"
@@ -364,6 +378,38 @@ TEST_F(CommandLineStart, ARerunOfTheFailedTasksAppendsWhereTheRunAppendedAndLeav
   EXPECT_EQ(Run({"/J", file("b.ZOL")}).exitCode, 0) << test::ReadFile(file("b.ZOL"));
   const test::PdfReport pdf = test::InspectPdf(file("all.pdf"));
   EXPECT_TRUE(pdf.checkPassed && pdf.pages == 3 && test::InfoField(pdf, "Title") == "Combined") << pdf.info;
+}
+
+TEST_F(CommandLineStart, AReasonTheProgramWordsItselfIsLoggedInTheUsersLanguage) {
+  test::WriteFile(home() + "/.config/Brindlecove, Inc/Tessalumen/Vemo_SearchHistory.INI",
+                  "[Language]\r\nLanguage_Code=French\r\n");
+  const std::string sunrise = test::ReadFile(file("in/Sunrise.jpg"));
+  test::WriteFile(file("in/cut.jpg"), sunrise.substr(0, sunrise.size() / 2));
+  const auto r = Run({"/S", file("in/cut.jpg"), "/T", file("out/cut.pdf"), "/F", "18", "/L", file("fr.log")});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(bHasLine(Log("fr.log"), std::regex("Travail n°\u00A0" "1  Le PDF n'a pas été créé - Format de fichier non valide "
+                                                 "\\(le fichier se termine avant son image\\)\\..* - .*/cut\\.jpg")))
+      << test::ReadFile(file("fr.log"));
+}
+
+// Moving the input after a good conversion fails when its folder cannot be
+// made (here under a file, which holds also for root): the conversion stays
+// good, and the terminal says why whether or not a log holds it.
+TEST_F(CommandLineStart, AnInputThatCannotBeMovedIsToldOnStderrAndTheRunStaysGood) {
+  test::WriteFile(home() + "/.config/Brindlecove, Inc/Tessalumen/Vemo_SearchHistory.INI",
+                  "[frmMain]\r\nbMoveOriginalFileAfterProcessing=TRUE\r\nsMoveFileToFolder=" +
+                      file("in/Checkerboard.png") + "/done\r\n");
+  for (const std::vector<std::string> log : {std::vector<std::string>{}, {"/L", file("m.log")}}) {
+    std::vector<std::string> args{"/S", file("in/Sunrise.jpg"), "/T", file("out/m.pdf")};
+    args.insert(args.end(), log.begin(), log.end());
+    const auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(file("in/Sunrise.jpg")));
+    EXPECT_TRUE(test::PdfIsSound(file("out/m.pdf")));
+    EXPECT_TRUE(bHasLine(Lines(r.err), std::regex("Job # 1  PDF was successfully created\\..*The input could not be "
+                                                  "moved to .*/done/: Not a directory.* - .*/Sunrise\\.jpg")))
+        << log.size() << ": " << r.err;
+  }
 }
 
 // Names read from a folder are names: no "\\" or leading dots in one takes
@@ -478,6 +524,38 @@ TEST_F(CommandLineStart, FailuresSayWhy) {
   }
   EXPECT_FALSE(fs::exists(file("r.log")) || fs::exists(file("out/new.pdf")));
   EXPECT_EQ(test::ReadFile(file("out/old.pdf")), old);
+}
+
+// An output that cannot take the page is named for what it is: a damaged
+// PDF with the reader's reason, an encrypted one, a full disk (a tmpfs of
+// one page in a mount namespace of its own). Only the run's own text goes
+// to stderr, and the file stays as it was.
+TEST_F(CommandLineStart, RefusedOutputsNameTheirCause) {
+  const std::string source = file("in/Sunrise.jpg"), old = file("out/old.pdf");
+  ASSERT_EQ(Run({"/S", source, "/T", old}).exitCode, 0);
+  std::string damaged = test::ReadFile(old);
+  damaged.replace(damaged.find("<</Contents") + 1, 2, "@@");
+  test::WriteFile(file("out/damaged.pdf"), damaged);
+  ASSERT_EQ(test::RunCommand("qpdf --encrypt '' owner 256 -- " + old + " " + file("out/encrypted.pdf")).exitCode, 0);
+  for (const auto& [name, text] : {std::pair{"damaged.pdf", "The output file is a damaged PDF (object 4 0, offset "},
+                                   std::pair{"encrypted.pdf", "The output file is an encrypted PDF."}}) {
+    const std::string before = test::ReadFile(file("out/") + name);
+    const test::ChildResult run = Run({"/S", source, "/T", file("out/") + name, "/+"});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find(std::string("PDF was not created - ") + text), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
+    EXPECT_TRUE(test::ReadFile(file("out/") + name) == before) << name;
+  }
+  fs::create_directories(file("full"));
+  const test::ChildResult full = test::RunChild(
+      "/usr/bin/unshare", {"-m", "/bin/sh", "-c", "mount -t tmpfs -o size=4096 tmpfs \"$1\" && cp \"$2\" \"$1\" && "
+                           "\"$0\" /S \"$3\" /T \"$1/old.pdf\" /+; echo \"exit $?\"; cmp \"$2\" \"$1/old.pdf\" && echo kept",
+                           test::TessaprintPath(), file("full"), old, source},
+      test::ChildEnvironment(home()));
+  EXPECT_NE(full.err.find("PDF was not created - The disk of the output file is full (No space left on device)."),
+            std::string::npos) << full.out << full.err;
+  EXPECT_EQ(full.err.find("read only"), std::string::npos) << full.err;
+  EXPECT_TRUE(full.out.ends_with("exit 1\nkept\n")) << full.out << full.err;
 }
 }  // namespace
 }  // namespace tessa

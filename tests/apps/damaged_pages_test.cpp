@@ -69,6 +69,9 @@ TEST_F(DamagedPages, FaxPagesOfAnySizeAndRunLengthBitmapsGoIn) {
   const std::string a0 = dir_.file("a0.tif"), bogus = dir_.file("bogus.tif"), shot = dir_.file("shot.bmp");
   WriteFaxTiff(a0, 2);
   WriteFaxTiff(bogus, 1, 100000, 100000, std::string(16, '\x55'));
+  // Every row takes a bit at least: 16 coded bytes hold 128 rows, not 200.
+  const std::string tight = dir_.file("tight.tif");
+  WriteFaxTiff(tight, 1, 64, 200, std::string(16, '\x55'));
   ASSERT_EQ(Run({"-size", "1920x1080", "xc:#3050a0", "-fill", "white", "-draw", "rectangle 100,100 900,600", "-type",
                  "palette", "-compress", "RLE", "bmp3:" + shot}, "/usr/bin/convert").exitCode, 0);
   test::WriteFile(dir_.file("text.jpg"), "not a picture\n");
@@ -79,7 +82,7 @@ TEST_F(DamagedPages, FaxPagesOfAnySizeAndRunLengthBitmapsGoIn) {
     std::string why;  // in stderr of a run that fails
   } cases[] = {
       {a0, {}, 2}, {a0, {"/W", "2"}, 1}, {a0, {"/W", "1"}, 1}, {a0, {"/M", "4"}, 2},
-      {bogus, {}, 0, "100000 x 100000 pixels"},
+      {bogus, {}, 0, "100000 x 100000 pixels"}, {tight, {}, 0, "64 x 200 pixels"},
       {shot, {}, 1}, {shot, {"/F", "0"}, 1},
       {dir_.file("text.jpg"), {}, 0, "the file is not a JPEG image"},
   };

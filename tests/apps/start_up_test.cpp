@@ -48,18 +48,17 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
     std::vector<std::string> args;
     int exitCode;
     bool bCore;
-    bool bFreeImage;  // a PNG goes into the PDF as it is, a GIF is decoded
-    bool bTiff;       // FreeImage maps it too, as its own
-    bool bQpdf;       // only a PDF whose end alone does not do is read through it
+    bool bDecoder;  // a PNG goes into the PDF as it is, a GIF or TIFF is decoded apart
+    bool bQpdf;     // only a PDF whose end alone does not do is read through it
   };
   const std::vector<Case> cases = {
-      {{"--help"}, 0, false, false, false, false},
-      {{"/S", file("in.png"), "/T", file("out.pdf")}, 0, true, false, false, false},
-      {{"/S", file("in.png"), "/T", file("out.pdf"), "/+"}, 0, true, false, false, false},
-      {{"/T", file("nothing.pdf")}, 2, true, false, false, false},
-      {{"/S", file("in.gif"), "/T", file("gif.pdf")}, 0, true, true, true, false},
-      {{"/S", file("in.tif"), "/T", file("tif.pdf")}, 0, true, true, true, false},
-      {{"/S", file("in.png"), "/T", model, "/+"}, 0, true, false, false, true},
+      {{"--help"}, 0, false, false, false},
+      {{"/S", file("in.png"), "/T", file("out.pdf")}, 0, true, false, false},
+      {{"/S", file("in.png"), "/T", file("out.pdf"), "/+"}, 0, true, false, false},
+      {{"/T", file("nothing.pdf")}, 2, true, false, false},
+      {{"/S", file("in.gif"), "/T", file("gif.pdf")}, 0, true, true, false},
+      {{"/S", file("in.tif"), "/T", file("tif.pdf")}, 0, true, true, false},
+      {{"/S", file("in.png"), "/T", model, "/+"}, 0, true, false, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -67,10 +66,15 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
     fs::create_directories(folder);
     const auto r = Run(c.args, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", (folder / "report").string()}});
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << r.err;
-    std::string report;  // every library the dynamic loader mapped, as its report names them
-    for (const auto& entry : fs::directory_iterator(folder)) report += test::ReadFile(entry.path());
+    // Every library the dynamic loader mapped, as its report names them: one
+    // report for the program, one for the decoding process when it started.
+    std::string program, decoder;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string report = test::ReadFile(entry.path());
+      (report.find("tessaprint-decode") != std::string::npos ? decoder : program) += report;
+    }
     // A library loaded by its path is reported by it.
-    const auto maps = [&](const std::string& library) {
+    const auto maps = [](const std::string& report, const std::string& library) {
       for (size_t at = report.find("file="); at != std::string::npos; at = report.find("file=", at + 5)) {
         const size_t end = report.find_first_of(" \t\n", at), start = report.rfind('/', end);
         if (report.compare(start == std::string::npos || start < at ? at + 5 : start + 1, library.size(), library) == 0)
@@ -79,12 +83,17 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
       return false;
     };
     const std::string label = c.args[0] + " " + c.args.back();
-    EXPECT_TRUE(maps("libc.so")) << "no loader report for " << label;
-    EXPECT_EQ(maps("libtessaprint_core.so"), c.bCore) << label;
-    EXPECT_FALSE(maps("libQt6")) << label;
-    EXPECT_EQ(maps("libfreeimage"), c.bFreeImage) << label;
-    EXPECT_EQ(maps("libtiff"), c.bTiff) << label;
-    EXPECT_EQ(maps("libqpdf"), c.bQpdf) << label;
+    EXPECT_TRUE(maps(program, "libc.so")) << "no loader report for " << label;
+    EXPECT_EQ(maps(program, "libtessaprint_core.so"), c.bCore) << label;
+    EXPECT_FALSE(maps(program, "libQt6")) << label;
+    // The image libraries live in the decoding process alone.
+    EXPECT_FALSE(maps(program, "libfreeimage")) << label;
+    EXPECT_FALSE(maps(program, "libtiff")) << label;
+    EXPECT_EQ(maps(decoder, "libfreeimage"), c.bDecoder) << label;
+    EXPECT_EQ(maps(decoder, "libtiff"), c.bDecoder) << label;
+    EXPECT_EQ(maps(program, "libqpdf"), c.bQpdf) << label;
+    // Loaded by its path beside the private libraries.
+    EXPECT_EQ(program.find("/libtessaprint_pdfmodel.so") != std::string::npos, c.bQpdf) << label;
   }
   for (const char* pdf : {"gif.pdf", "tif.pdf"}) EXPECT_TRUE(test::PdfIsSound(file(pdf))) << pdf;
   for (const std::string& pdf : {file("out.pdf"), model}) {

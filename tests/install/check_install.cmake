@@ -70,6 +70,20 @@ file(GLOB window_module ${root}/lib*/tessaprint/libtessaprint_window.so)
 if(NOT window_module)
   message(FATAL_ERROR "not installed: the window module beside the private libraries")
 endif()
+# Quirepane's private parts lie beside it, and the installed program finds
+# its decoding process there: a GIF converts.
+foreach(part tessaprint-decode libtessaprint_pdfmodel.so)
+  file(GLOB found ${root}/lib*/tessaprint/${part})
+  if(NOT found)
+    message(FATAL_ERROR "not installed: ${part} beside the private libraries")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${SCRATCH} ${root}/bin/tessaprint
+    /S "${BUILD}/share/tessaprint/Demo Data/Rings.gif" /T ${SCRATCH}/rings.pdf
+  RESULT_VARIABLE got OUTPUT_VARIABLE why ERROR_VARIABLE why TIMEOUT 60)
+if(NOT got EQUAL 0 OR NOT EXISTS ${SCRATCH}/rings.pdf)
+  message(FATAL_ERROR "installed tessaprint did not convert a GIF (${got}): ${why}")
+endif()
 if(MODULE)
   list(FILTER installed INCLUDE REGEX "^${prefix}/lib/.*nautilus/extensions-4/${MODULE}$")
   if(NOT installed)

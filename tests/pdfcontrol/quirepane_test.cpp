@@ -127,10 +127,15 @@ TEST(ControlLibrary, ShowsItsInterfaceOnly) {
   const std::string shown =
       RunCommand("nm -D --defined-only -C " + ShellQuote(TESSA_BINARY_DIR "/lib/libquirepane.so") + " | grep ' T '").output;
   EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 40) << shown;
-  for (const char* used : {"Quirepane::Convert()", "TiffPages::Load(", "EnsureFreeImage()", "bTiffPageChainIntact("})
+  for (const char* used : {"Quirepane::Convert()", "AskDecoder(", "TakeTiffMessages", "bTiffPageChainIntact("})
     EXPECT_NE(shown.find(used), std::string::npos) << used;
-  for (const char* helper : {"TiffPages::U16(", "TiffPages::Entry(", "BitmapDeleter", "LockedPage", "DropTransparency"})
+  for (const char* helper : {"PrivatePartPath", "EncodeSamples", "PDFWriter", "ReadStreamObject"})
     EXPECT_EQ(shown.find(helper), std::string::npos) << helper;
+  // It maps no image or PDF library of another project: they live in its
+  // private parts (the decoding process, the PDF model module).
+  const std::string needed = RunCommand("objdump -p " + ShellQuote(TESSA_BINARY_DIR "/lib/libquirepane.so")).output;
+  for (const char* library : {"libfreeimage", "libtiff", "libqpdf"})
+    EXPECT_EQ(needed.find(library), std::string::npos) << library;
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 
 #include "support/forked_children.h"
 #include "support/temp_dir.h"
@@ -22,19 +25,37 @@ namespace fs = std::filesystem;
 
 class TornAppend : public ::testing::Test {
  protected:
-  // The file as an append killed after `written` bytes left it, with its note.
-  void Tear(size_t written) {
+  // The file as an append killed after `written` bytes left it, with its
+  // note; the torn file's bytes.
+  std::string Tear(size_t written) {
     test::WriteFile(pdf_, old_);
     test::RunInChildrenAtOnce(1, [&](int) {
       const rlimit cap{old_.size() + written, old_.size() + written};
       std::string what;
       return setrlimit(RLIMIT_FSIZE, &cap) == 0 && AppendInPlace(::open(pdf_.c_str(), O_RDWR), pdf_, append_, old_.size(), what);
     });
-    ASSERT_TRUE(fs::exists(fs::symlink_status(note_)));
+    return test::ReadFile(pdf_);
   }
 
+  // base with the same append written whole by another writer (its own token).
+  std::string AppendedTo(const std::string& base) {
+    const std::string other = test::WriteFile(dir_.file("other.pdf"), base);
+    const int fd = ::open(other.c_str(), O_RDWR);
+    std::string what;
+    EXPECT_EQ(AppendInPlace(fd, other, append_, base.size(), what), 0) << what;
+    ::close(fd);
+    return test::ReadFile(other);
+  }
+
+  // The whole append a torn one would have made: its token line, then the rest.
+  std::string Whole(const std::string& torn) const {
+    return torn.substr(0, old_.size() + AppendLead().size()) + append_.substr(AppendLead().size());
+  }
+
+  static bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
   const std::string old_ = "%PDF-1.4\n" + std::string(5000, 'o') + "\n%%EOF\n";
-  const std::string append_ = "12 0 obj\n<< /Length 20000 >>\nstream\n" + std::string(20000, 'a');
+  const std::string append_ = AppendLead() + "12 0 obj\n<< /Length 20000 >>\nstream\n" + std::string(20000, 'a');
   test::TempDir dir_;
   const std::string pdf_ = dir_.file("book.pdf"), note_ = dir_.file(".book.pdf.tessaprint-append");
 };
@@ -42,25 +63,39 @@ class TornAppend : public ::testing::Test {
 TEST_F(TornAppend, OnlyTheWritersOwnTornTailIsCut) {
   std::string changed = old_;
   changed[old_.size() - 20] = 'x';
+  using Since = std::function<std::string(const std::string& torn)>;
+  const Since asTorn = [](const std::string& torn) { return torn; };
   // Bytes written before the kill, the file since, and whether the mend cuts it back.
-  const std::vector<std::tuple<size_t, std::string, TornAppendMend>> cases = {
-      {9000, "", TornAppendMend::kCut},
-      {9000, old_ + append_.substr(0, 100) + std::string(200, 'u'), TornAppendMend::kNothingToCut},  // restored, updated
-      {0, old_ + append_.substr(0, 3000) + std::string(4000, 'p'), TornAppendMend::kNothingToCut},  // a copy brought back
-      {9000, changed + append_.substr(0, 9000), TornAppendMend::kNothingToCut},
+  const std::vector<std::tuple<size_t, Since, TornAppendMend>> cases = {
+      {9000, asTorn, TornAppendMend::kCut},
+      {1, asTorn, TornAppendMend::kCut},   // a part of the token line
+      {20, asTorn, TornAppendMend::kCut},
+      // Restored, then updated by another program.
+      {9000, [&](const std::string& torn) { return torn.substr(0, old_.size() + 100) + std::string(200, 'u'); },
+       TornAppendMend::kNothingToCut},
+      // A copy put back in place (cp keeps the inode) that had a small
+      // append of its own: the same bytes, so the same first 4 KB but for the token.
+      {0, [&](const std::string&) { return AppendedTo(old_).substr(0, old_.size() + 3000); }, TornAppendMend::kNothingToCut},
+      {0, [&](const std::string&) { return AppendedTo(old_); }, TornAppendMend::kNothingToCut},
+      // Another program's short tail.
+      {0, [&](const std::string&) { return old_ + "\n%%EOF\n"; }, TornAppendMend::kNothingToCut},
+      {9000, [&](const std::string& torn) { return changed + torn.substr(old_.size()); }, TornAppendMend::kNothingToCut},
   };
-  for (const auto& [written, since, mend] : cases) {
-    Tear(written);
-    if (!since.empty()) test::WriteFile(pdf_, since);  // in place, as cp does
-    EXPECT_EQ(MendTornAppend(pdf_), mend) << since.size();
-    EXPECT_EQ(test::ReadFile(pdf_), since.empty() ? old_ : since);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(note_)));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& [written, since, mend] = cases[i];
+    const std::string torn = Tear(written);
+    ASSERT_EQ(torn.size(), old_.size() + written) << i;
+    ASSERT_TRUE(Exists(note_)) << i;
+    const std::string now = since(torn);
+    if (now != torn) test::WriteFile(pdf_, now);  // in place, as cp does
+    EXPECT_EQ(MendTornAppend(pdf_), mend) << i;
+    EXPECT_EQ(test::ReadFile(pdf_), mend == TornAppendMend::kCut ? old_ : now) << i;
+    EXPECT_FALSE(Exists(note_)) << i;
   }
 }
 
 TEST_F(TornAppend, AnUnreadableWholeAppendKeepsItsNoteAndAnotherUsersNoteCountsForNothing) {
-  Tear(9000);
-  test::WriteFile(pdf_, old_ + append_);
+  test::WriteFile(pdf_, Whole(Tear(9000)));
   // The mend in a child whose reads past the old length fail.
   EXPECT_EQ(test::RunInChildrenAtOnce(1, [&](int) {
               sock_filter code[] = {
@@ -74,11 +109,54 @@ TEST_F(TornAppend, AnUnreadableWholeAppendKeepsItsNoteAndAnotherUsersNoteCountsF
                      MendTornAppend(pdf_) == TornAppendMend::kUnsettled;
             }), 1);
   EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNothingToCut);
+  EXPECT_EQ(fs::file_size(pdf_), old_.size() + append_.size());
   if (::geteuid() != 0) return;  // only root can give a note away
   Tear(9000);
   ASSERT_EQ(::lchown(note_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNoNote);
   EXPECT_EQ(fs::file_size(pdf_), old_.size() + 9000);
+}
+
+// A block of appends notes the file once: a writer gone before the block's
+// close leaves it to be cut back to where the block found it, however many
+// appends (each shorter than the note's longest head) it wrote; a closed
+// block stays, its note gone.
+TEST_F(TornAppend, ABlockLeftOpenIsCutBackToItsStartAndAClosedOneStays) {
+  const std::vector<std::string> appends = {AppendLead() + std::string(100, 'a'), AppendLead() + std::string(3000, 'b'),
+                                            AppendLead() + std::string(900, 'c')};
+  // The file with each token line's token put back to the lead's zeros.
+  auto withoutTokens = [](std::string bytes) {
+    const std::string start = AppendLead().substr(0, AppendLead().find(' ') + 1);
+    for (size_t at = bytes.find(start); at != std::string::npos; at = bytes.find(start, at + 1))
+      bytes.replace(at, AppendLead().size(), AppendLead());
+    return bytes;
+  };
+  auto write = [&](AppendBlock* block) {
+    const int fd = ::open(pdf_.c_str(), O_RDWR);
+    std::string what, written = old_;
+    bool ok = fd >= 0;
+    for (const std::string& bytes : appends) {
+      ok = ok && AppendInPlace(fd, pdf_, bytes, written.size(), what) == 0;
+      written += bytes;
+    }
+    ::close(fd);
+    return ok && block != nullptr;
+  };
+  test::WriteFile(pdf_, old_);
+  // The child never closes its block, as a writer killed inside it.
+  ASSERT_EQ(test::RunInChildrenAtOnce(1, [&](int) { return write(new AppendBlock(pdf_)); }), 1);
+  ASSERT_TRUE(fs::exists(fs::symlink_status(note_)));
+  EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kCut);
+  EXPECT_EQ(test::ReadFile(pdf_), old_);
+  {
+    AppendBlock block(pdf_);
+    ASSERT_TRUE(write(&block));
+    EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNoNote);  // its own block's
+    std::string what;
+    EXPECT_EQ(block.Close(what), 0) << what;
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(note_)));
+  EXPECT_EQ(withoutTokens(test::ReadFile(pdf_)), old_ + appends[0] + appends[1] + appends[2]);
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ TEST_F(BlockDispatch, ProgramTaskLogsItsExitCode) {
   co.sOriginalFile = dir.file("no-such-program");
   EXPECT_EQ(Run(co), -10);
   ASSERT_EQ(frm.fgLog.Rows(), 4);
-  EXPECT_EQ(frm.fgLog.TextMatrix(2, 11), "Unable to launch application.");
+  EXPECT_EQ(frm.fgLog.TextMatrix(2, 11), "Unable to launch application. (No such file or directory)");
   EXPECT_EQ(frm.fgLog.TextMatrix(2, 10), "-");
 }
 

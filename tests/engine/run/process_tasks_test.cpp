@@ -74,13 +74,18 @@ TEST_F(SpecialProcess, ExitCodeIsStoredButDoesNotDecideSuccess) {
   EXPECT_GT(ui.yields, 0);
 }
 
-TEST_F(SpecialProcess, MissingProgramCannotBeLaunched) {
+TEST_F(SpecialProcess, AProgramThatCannotBeLaunchedGivesTheSystemsReason) {
   auto r = ShellTask("", "32^1^10");
   r.sOriginalFile = dir.file("no-such-program");
   r.lCommandLineExitCode = 7;
   EXPECT_EQ(PerformSpecialProcessItem(frm, r), -10);
-  EXPECT_EQ(r.sErr, "Unable to launch application.");
+  EXPECT_EQ(r.sErr, "Unable to launch application. (No such file or directory)");
   EXPECT_EQ(r.lCommandLineExitCode, 0);
+  // No execute bit at all keeps also root from starting it.
+  r.sOriginalFile = test::WriteFile(dir.file("plain.sh"), "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(r.sOriginalFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(PerformSpecialProcessItem(frm, r), -10);
+  EXPECT_EQ(r.sErr, "Unable to launch application. (Permission denied)");
 }
 
 TEST_F(SpecialProcess, TimeOutLeavesTheProgramRunningAndItIsReapedLater) {

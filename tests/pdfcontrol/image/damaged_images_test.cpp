@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <tiffio.h>
+
 #include "../convert_fixture.h"
 #include "pdfcontrol/image/decode_guard.h"
 #include "pdfcontrol/image/rle_bmp.h"
@@ -63,25 +65,190 @@ TEST_F(DamagedImages, DataDamagedMidFileOrCutShortIsAnInvalidImage) {
   }
 }
 
-TEST(RunLengthBitmaps, FourBitRunsPixelsAndMovesFillTheirPlacesAndARunPastItsRowFails) {
-  auto le = [](uint64_t v, int n) { std::string out; for (int i = 0; i < n; ++i) out += char(v >> 8 * i); return out; };
-  auto bmp = [&](const std::string& codes) {  // 5 x 2, 16 colours, RLE4
-    return "BM" + le(0, 8) + le(118, 4) + le(40, 4) + le(5, 4) + le(2, 4) + le(1, 2) + le(4, 2) + le(2, 4) +
-           le(uint32_t(codes.size()), 4) + std::string(16, '\0') + std::string(64, '\x40') + codes;
-  };
-  // Bottom row: 1 2 1, moved past one pixel; top row: 3 4 5 as they are.
-  std::string damage;
-  const BitmapPtr dib = DecodeRunLengthBmp(bmp(std::string("\3\x12\0\2\1\0\0\0\0\3\x34\x50\0\1", 14)), false, &damage);
-  ASSERT_TRUE(dib) << damage;
-  const std::vector<std::vector<int>> rows{{1, 2, 1, 0, 0}, {3, 4, 5, 0, 0}};
-  for (unsigned y = 0; y < 2; ++y)
-    for (unsigned x = 0; x < 5; ++x) {
+std::string Le(uint64_t v, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += char(v >> 8 * i);
+  return out;
+}
+
+// A run-length coded bitmap of width x height at bits (8 or 4) with a grey
+// palette of `colours` entries, its codes as given; infoSize names the
+// information header's size (only 40 bytes of it are written).
+std::string RleBmp(uint32_t width, int32_t height, uint16_t bits, uint32_t colours, const std::string& codes,
+                   uint32_t infoSize = 40) {
+  std::string palette;
+  for (uint32_t i = 0; i < colours; ++i) palette += std::string(3, char(i * 16)) + '\0';
+  const uint32_t pixelsAt = 54 + uint32_t(palette.size());
+  return "BM" + Le(pixelsAt + uint32_t(codes.size()), 4) + Le(0, 4) + Le(pixelsAt, 4) + Le(infoSize, 4) +
+         Le(width, 4) + Le(uint32_t(height), 4) + Le(1, 2) + Le(bits, 2) + Le(bits == 8 ? 1 : 2, 4) +
+         Le(uint32_t(codes.size()), 4) + Le(0, 8) + Le(colours, 4) + Le(0, 4) + palette + codes;
+}
+
+// The palette indices of dib, rows from the top.
+std::vector<std::vector<int>> Indices(FIBITMAP* dib) {
+  const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
+  std::vector<std::vector<int>> rows(h, std::vector<int>(w));
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; ++x) {
       BYTE index = 99;
-      FreeImage_GetPixelIndex(dib.get(), x, y, &index);
-      EXPECT_EQ(index, rows[y][x]) << x << "," << y;
+      FreeImage_GetPixelIndex(dib, x, h - 1 - y, &index);
+      rows[y][x] = index;
     }
-  EXPECT_FALSE(DecodeRunLengthBmp(bmp(std::string("\6\x12\0\1", 4)), false, &damage));
+  return rows;
+}
+
+TEST(RunLengthBitmaps, RunsPixelsAndMovesFillTheirPlacesAndARunPastItsRowFails) {
+  std::string damage;
+  // RLE4, 5 x 2. Bottom row: 1 2 1, moved past one pixel; top row: 3 4 5 as they are.
+  BitmapPtr dib = DecodeRunLengthBmp(RleBmp(5, 2, 4, 16, std::string("\3\x12\0\2\1\0\0\0\0\3\x34\x50\0\1", 14)), false, &damage);
+  ASSERT_TRUE(dib) << damage;
+  EXPECT_EQ(Indices(dib.get()), (std::vector<std::vector<int>>{{3, 4, 5, 0, 0}, {1, 2, 1, 0, 0}}));
+  // RLE8, 4 x 3: 7 7 at the bottom, then a move one right and two up.
+  dib = DecodeRunLengthBmp(RleBmp(4, 3, 8, 16, std::string("\2\7\0\2\1\2\1\5\0\1", 10)), false, &damage);
+  ASSERT_TRUE(dib) << damage;
+  EXPECT_EQ(Indices(dib.get()), (std::vector<std::vector<int>>{{0, 0, 0, 5}, {0, 0, 0, 0}, {7, 7, 0, 0}}));
+  // A row of 5 four-bit pixels is coded out to 8 at most.
+  EXPECT_FALSE(DecodeRunLengthBmp(RleBmp(5, 2, 4, 16, std::string("\x09\x12\0\1", 4)), false, &damage));
   EXPECT_EQ(damage, "the image data is damaged (a run goes past the end of its row)");
+}
+
+TEST_F(DamagedImages, TinyRunLengthBitmapsThatReachFarAreRefusedBeforeAnythingIsAllocated) {
+  // An information header 4 GB long, whose palette would lie past the file.
+  const std::string far = File("far.bmp"), huge = File("huge.bmp");
+  WriteFile(far, RleBmp(4, 4, 8, 0, std::string("\4\1\0\1", 4), 0xFFFFFFF0u));
+  // 30000 x 30000 in 64 bytes, whose only code ends the image.
+  const std::string codes = std::string(8, '\0') + std::string("\0\1", 2);
+  WriteFile(huge, RleBmp(30000, 30000, 8, 0, codes));
+  ASSERT_EQ(ReadFile(huge).size(), 64u);
+  for (const std::string& name : {far, huge}) {
+    EXPECT_EQ(Convert(name, File("out.pdf")), CR_Failure_InvalidImageType) << name;
+    EXPECT_FALSE(std::filesystem::exists(File("out.pdf"))) << name;
+  }
+  std::string damage;
+  EXPECT_FALSE(DecodeRunLengthBmp(ReadFile(far), false, &damage));
+  EXPECT_EQ(damage, "the image data is damaged (the file ends inside its header)");
+  EXPECT_FALSE(DecodeRunLengthBmp(ReadFile(huge), true, &damage));
+  EXPECT_NE(damage.find("30000 x 30000 pixels, 858 MB once decoded, more than its 64 bytes can hold"), std::string::npos)
+      << damage;
+}
+
+// ImageMagick codes each row out to its width padded to a whole 32-bit word.
+TEST_F(DamagedImages, RunLengthBitmapsCodedToTheirPaddedWidthAreReadWhole) {
+  for (const int width : {201, 202}) {
+    const std::string name = "w" + std::to_string(width) + ".bmp";
+    const std::string bytes = Made(name, "-resize " + std::to_string(width) + "x80! -colors 200 -type Palette -compress RLE BMP3:");
+    std::string damage;
+    const BitmapPtr dib = DecodeRunLengthBmp(bytes, false, &damage);
+    ASSERT_TRUE(dib) << width << " " << damage;
+    ASSERT_EQ(FreeImage_GetWidth(dib.get()), unsigned(width));
+    // ImageMagick's own reading of it, as a PNG of its colours.
+    const std::string png = File(name + ".png");
+    ASSERT_EQ(tessa::test::RunCommand("convert " + tessa::test::ShellQuote(File(name)) + " PNG24:" + tessa::test::ShellQuote(png)).exitCode, 0);
+    const BitmapPtr want(FreeImage_Load(FIF_PNG, png.c_str(), 0)), got(FreeImage_ConvertTo24Bits(dib.get()));
+    ASSERT_TRUE(want && got);
+    int wrong = 0;
+    for (unsigned y = 0; y < 80; ++y)
+      for (unsigned x = 0; x < unsigned(width); ++x) {
+        RGBQUAD a{}, b{};
+        FreeImage_GetPixelColor(got.get(), x, y, &a);
+        FreeImage_GetPixelColor(want.get(), x, y, &b);
+        wrong += a.rgbRed != b.rgbRed || a.rgbGreen != b.rgbGreen || a.rgbBlue != b.rgbBlue;
+      }
+    EXPECT_EQ(wrong, 0) << width;
+    EXPECT_EQ(Convert(File(name), File(name + ".pdf")), CR_Success) << width;
+  }
+}
+
+// A GIF of width x height in two colours whose one image holds the LZW
+// codes given, each with its width in bits (least code size 2).
+std::string Gif(uint16_t width, uint16_t height, const std::vector<std::pair<uint32_t, unsigned>>& codes) {
+  std::string data;
+  uint32_t buffer = 0;
+  unsigned bits = 0;
+  for (const auto& [code, size] : codes) {
+    buffer |= code << bits;
+    for (bits += size; bits >= 8; bits -= 8, buffer >>= 8) data += char(buffer & 0xFF);
+  }
+  if (bits > 0) data += char(buffer & 0xFF);
+  return "GIF89a" + Le(width, 2) + Le(height, 2) + "\x80" + Le(0, 2) + std::string("\0\0\0\xFF\xFF\xFF", 6) + "," +
+         Le(0, 4) + Le(width, 2) + Le(height, 2) + '\0' + '\2' + char(data.size()) + data + '\0' + ';';
+}
+
+TEST_F(DamagedImages, GifsWhoseCodesLeaveTheirTableOrTheirImageUnfilledAreRefused) {
+  const struct {
+    std::string name, bytes, damage;  // "" for a whole image
+  } cases[] = {
+      // clear, 0, 1, end: two pixels.
+      {"whole.gif", Gif(2, 1, {{4, 3}, {0, 3}, {1, 3}, {5, 3}}), ""},
+      // The second code may name entry 6, the one it adds, not 7.
+      {"past.gif", Gif(2, 1, {{4, 3}, {0, 3}, {7, 3}, {1, 4}, {5, 4}}), "code 7 names no entry of its table"},
+      {"torn.gif", Gif(4, 4, {{4, 3}, {0, 3}, {1, 3}, {5, 3}}), "its codes end before its image is filled"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(File(c.name), c.bytes);
+    const std::string pdf = File(c.name + ".pdf");
+    EXPECT_EQ(Convert(File(c.name), pdf), c.damage.empty() ? CR_Success : CR_Failure_InvalidImageType) << c.name;
+    EXPECT_EQ(std::filesystem::exists(pdf), c.damage.empty()) << c.name;
+    if (!c.damage.empty()) {
+      EXPECT_NE(control_.LastError().find(c.damage), std::string::npos) << control_.LastError();
+    }
+  }
+}
+
+// Where the first segment with the given marker starts in a JPEG (its 0xFF).
+size_t Segment(const std::string& jpeg, unsigned marker) {
+  for (size_t pos = 2; pos + 4 <= jpeg.size();) {
+    if ((unsigned char)jpeg[pos + 1] == marker) return pos;
+    pos += 2 + (size_t((unsigned char)jpeg[pos + 2]) << 8 | (unsigned char)jpeg[pos + 3]);
+  }
+  ADD_FAILURE() << "no marker " << marker;
+  return 0;
+}
+
+// Headers a decoder reads before a scan, damaged where no scan data lies.
+TEST_F(DamagedImages, JpegsWhoseTablesFrameOrScanHeadersAreDamagedAreRefused) {
+  const std::string whole = Made("photo.jpg", ""), name = File("photo.jpg");
+  std::vector<std::pair<std::string, std::string>> broken;
+  std::string bytes = whole;
+  bytes[Segment(whole, 0xC4) + 4] = '\x05';  // Huffman table index 5
+  broken.emplace_back(bytes, "a Huffman table's index is out of range");
+  bytes = whole;
+  bytes[Segment(whole, 0xC4) + 5] = '\x02';  // two codes of one bit: no room for any other
+  broken.emplace_back(bytes, "a Huffman table has more codes than their lengths allow");
+  bytes = whole;
+  bytes[Segment(whole, 0xC0) + 12] = '\x03';  // the first component quantised by table 3, never defined
+  broken.emplace_back(bytes, "a scan's quantisation table is not defined");
+  bytes = whole;
+  bytes[Segment(whole, 0xDA) + 5] = '\x09';  // a scan of component 9
+  broken.emplace_back(bytes, "a scan names a component the frame does not have");
+  for (const auto& [damaged, why] : broken) {
+    WriteFile(name, damaged);
+    EXPECT_EQ(Convert(name, File("damaged.pdf")), CR_Failure_InvalidImageType) << why;
+    EXPECT_NE(control_.LastError().find(why), std::string::npos) << control_.LastError();
+    EXPECT_FALSE(std::filesystem::exists(File("damaged.pdf"))) << why;
+  }
+}
+
+// A PackBits run longer than what is left of its strip: libtiff drops the
+// rest with a warning, and the page is damaged.
+TEST_F(DamagedImages, APackBitsRunThatOverrunsItsStripIsRefused) {
+  const std::string name = File("packbits.tif");
+  for (const std::string& strip : {std::string("\xE1\x40", 2), std::string("\x81\x40", 2)}) {  // 32 or 128 bytes
+    TIFF* tif = TIFFOpen(name.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, 16}, {TIFFTAG_IMAGELENGTH, 2},
+                                    {TIFFTAG_BITSPERSAMPLE, 8}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK},
+                                    {TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS}, {TIFFTAG_ROWSPERSTRIP, 2}})
+      TIFFSetField(tif, tag, value);
+    TIFFWriteRawStrip(tif, 0, const_cast<char*>(strip.data()), tmsize_t(strip.size()));
+    TIFFClose(tif);
+    const bool whole = strip[0] == '\xE1';
+    EXPECT_EQ(Convert(name, File("out.pdf")), whole ? CR_Success : CR_Failure_InvalidImageType) << control_.LastError();
+    if (!whole) {
+      EXPECT_NE(control_.LastError().find("Discarding 96 bytes"), std::string::npos) << control_.LastError();
+    }
+    std::filesystem::remove(File("out.pdf"));
+  }
 }
 
 TEST(ByteCounts, SizesReadInAUnitThatFits) {

@@ -470,6 +470,28 @@ TEST_F(PixelFidelity, AdobeCmykJpegShowsItsColours) {
   EXPECT_LT(right.rgbRed, 80);
 }
 
+// Each frame of an animated GIF is a page, as a viewer shows it: frames
+// that change a corner only are drawn over the frames before them.
+TEST_F(PixelFidelity, AnimatedGifFramesArePagesInOrder) {
+  const std::string gif = File("moving.gif");
+  ASSERT_EQ(RunCommand("convert logo: -resize 120x90 \\( +clone -fill red -draw 'rectangle 10,10 40,30' \\) "
+                       "\\( +clone -fill blue -draw 'circle 80,50 90,60' \\) -layers Optimize " + ShellQuote(gif))
+                .exitCode,
+            0);
+  ASSERT_EQ(RunCommand("convert " + ShellQuote(gif) + " -coalesce " + ShellQuote(File("shown-%d.png"))).exitCode, 0);
+  const std::string pdf = File("moving.pdf");
+  ASSERT_EQ(Convert(gif, pdf), CR_Success) << control_.LastError();
+  const PdfReport report = InspectPdf(pdf);
+  EXPECT_TRUE(report.checkPassed);
+  ASSERT_EQ(report.pages, 3);
+  for (int page = 1; page <= 3; ++page) {
+    Dib shown = Render(pdf, page, File("moving.page"));
+    Dib want = Expected(File("shown-" + std::to_string(page - 1) + ".png"));
+    ASSERT_TRUE(shown && want) << page;
+    EXPECT_EQ(MaxDifference(shown.get(), want.get()), 0) << "page " << page;
+  }
+}
+
 // Writes a 1-bit page through libtiff, which lays out strips and fax
 // options as the caller asks (FreeImage always writes one strip).
 void WriteFaxTiff(const std::string& path, FIBITMAP* dib, uint16_t compression, uint32_t g3options,
@@ -498,10 +520,25 @@ void WriteFaxTiff(const std::string& path, FIBITMAP* dib, uint16_t compression, 
   TIFFClose(tif);
 }
 
+// Page 1 of pdf as poppler, mutool or Ghostscript draws it, at the zoom
+// Render uses, as 24-bit colour.
+Dib RenderWith(const std::string& reader, const std::string& pdf, const std::string& prefix) {
+  if (reader == "poppler") return Render(pdf, 1, prefix);
+  const std::string png = prefix + "." + reader + ".png", dpi = std::to_string(72 * kZoom);
+  const std::string command = reader == "mutool"
+                                  ? "mutool draw -q -r " + dpi + " -o " + ShellQuote(png) + " " + ShellQuote(pdf) + " 1"
+                                  : "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r" + dpi + " -o " +
+                                        ShellQuote(png) + " " + ShellQuote(pdf);
+  const auto r = RunCommand(command);
+  EXPECT_EQ(r.exitCode, 0) << command << r.output;
+  Dib drawn(FreeImage_Load(FIF_PNG, png.c_str(), 0));
+  return drawn ? Dib(FreeImage_ConvertTo24Bits(drawn.get())) : nullptr;
+}
+
 TEST_F(PixelFidelity, FaxCodedTiffPagesGoInAsCodedAndLookTheSame) {
-  Dib page = Make(FIT_BITMAP, 61, 40, 1, [](FIBITMAP* d) {
+  Dib page = Make(FIT_BITMAP, 80, 60, 1, [](FIBITMAP* d) {
     SetPalette(d, {{0, 0, 0, 0}, {255, 255, 255, 0}});
-    FillIndices(d, [](int x, int y) { return unsigned((x * x + y * 3) % 7 < 3); });
+    FillIndices(d, [](int x, int y) { return unsigned(((x * 13 + y * 7) ^ (x * y)) % 11 < 4); });
   });
   struct Case {
     const char* name;
@@ -510,11 +547,13 @@ TEST_F(PixelFidelity, FaxCodedTiffPagesGoInAsCodedAndLookTheSame) {
     uint16_t photometric, fillOrder;
   } cases[] = {
       {"g4-strips", COMPRESSION_CCITTFAX4, 0, 7, PHOTOMETRIC_MINISWHITE, FILLORDER_MSB2LSB},
-      {"g4-black0", COMPRESSION_CCITTFAX4, 0, 40, PHOTOMETRIC_MINISBLACK, FILLORDER_MSB2LSB},
-      {"g4-lsb", COMPRESSION_CCITTFAX4, 0, 40, PHOTOMETRIC_MINISWHITE, FILLORDER_LSB2MSB},
-      {"g3-1d", COMPRESSION_CCITTFAX3, 0, 40, PHOTOMETRIC_MINISWHITE, FILLORDER_MSB2LSB},
-      {"g3-2d-aligned", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS, 40, PHOTOMETRIC_MINISBLACK,
+      {"g4-black0", COMPRESSION_CCITTFAX4, 0, 60, PHOTOMETRIC_MINISBLACK, FILLORDER_MSB2LSB},
+      {"g4-lsb", COMPRESSION_CCITTFAX4, 0, 60, PHOTOMETRIC_MINISWHITE, FILLORDER_LSB2MSB},
+      {"g3-1d", COMPRESSION_CCITTFAX3, 0, 60, PHOTOMETRIC_MINISWHITE, FILLORDER_MSB2LSB},
+      {"g3-2d-aligned", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS, 60, PHOTOMETRIC_MINISBLACK,
        FILLORDER_MSB2LSB},
+      {"g3-1d-aligned", COMPRESSION_CCITTFAX3, GROUP3OPT_FILLBITS, 60, PHOTOMETRIC_MINISWHITE, FILLORDER_MSB2LSB},
+      {"g3-2d", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, 60, PHOTOMETRIC_MINISWHITE, FILLORDER_MSB2LSB},
   };
   const std::string expected = Save(page.get(), FIF_PNG, "expected.png");
   Dib want = Expected(expected);
@@ -527,9 +566,11 @@ TEST_F(PixelFidelity, FaxCodedTiffPagesGoInAsCodedAndLookTheSame) {
     EXPECT_TRUE(report.checkPassed) << c.name;
     ASSERT_EQ(report.images.size(), 1u) << c.name;
     EXPECT_EQ(report.images[0].encoding, "ccitt") << c.name;
-    Dib rendered = Render(pdf, 1, tif + ".page");
-    ASSERT_TRUE(rendered) << c.name;
-    EXPECT_EQ(MaxDifference(rendered.get(), want.get()), 0) << c.name;
+    for (const std::string reader : {"poppler", "mutool", "gs"}) {
+      Dib rendered = RenderWith(reader, pdf, tif + ".page");
+      ASSERT_TRUE(rendered) << c.name << " " << reader;
+      EXPECT_EQ(MaxDifference(rendered.get(), want.get()), 0) << c.name << " " << reader;
+    }
   }
 }
 
@@ -688,6 +729,67 @@ TEST_F(PixelFidelity, DecodedPagesArePredictedAndKeepEveryPixel) {
     Dib shown = Render(pdf, int(i) + 1, pdf + std::to_string(i));
     ASSERT_TRUE(shown && expected[i]);
     EXPECT_EQ(MaxDifference(shown.get(), expected[i].get()), 0) << "page " << i + 1;
+  }
+}
+
+// A scanned page of black and white (round letters with ragged edges, and
+// specks) goes in as Group 4, which is smaller than Flate there, and every
+// pixel shows as it was, whichever index is black and on a two-colour
+// palette too.
+TEST_F(PixelFidelity, BilevelScansGoInAsGroup4AndShowEveryPixel) {
+  auto hash = [](unsigned a, unsigned b) { return (a * 2654435761u ^ b * 40503u) * 2246822519u >> 7; };
+  auto ink = [&](int x, int y) {
+    // Round letters of a pen a few pixels wide, a cell each, their edges
+    // left ragged by a scanner's threshold.
+    const int cx = x / 16, cy = y / 24, dx = x % 16 - 8, dy = y % 24 - 12;
+    const unsigned shape = hash(unsigned(cx), unsigned(cy));
+    const int outer = 36 + int(shape % 4) * 6, d = dx * dx + dy * dy + int(hash(unsigned(x), unsigned(y)) % 7) - 3;
+    const bool stroke = x < 290 && shape % 5 != 0 && d <= outer && d >= outer - 28 && (shape % 3 != 0 || dx < 3);
+    return stroke != (hash(unsigned(x), unsigned(y)) % 997 < 3);
+  };
+  const struct {
+    const char* name;
+    RGBQUAD colours[2];
+    unsigned inkIndex;
+  } cases[] = {
+      {"black-0", {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0},
+      {"black-1", {{255, 255, 255, 0}, {0, 0, 0, 0}}, 1},
+      {"two-colours", {{40, 200, 250, 0}, {0, 0, 150, 0}}, 1},
+  };
+  for (const auto& c : cases) {
+    Dib page = Make(FIT_BITMAP, 300, 150, 1, [&](FIBITMAP* d) {
+      SetPalette(d, {c.colours[0], c.colours[1]});
+      FillIndices(d, [&](int x, int y) { return ink(x, y) ? c.inkIndex : 1 - c.inkIndex; });
+    });
+    const std::string bmp = Save(page.get(), FIF_BMP, std::string(c.name) + ".bmp");
+    EXPECT_EQ(Stray(bmp), 0) << c.name;
+    const PdfReport report = InspectPdf(bmp + ".pdf");
+    ASSERT_EQ(report.images.size(), 1u) << c.name;
+    EXPECT_EQ(report.images[0].encoding, "ccitt") << c.name;
+  }
+}
+
+// A palette filled up with black to its depth is written with its own
+// entries and one black, as bytes; entries holding a parenthesis, a
+// backslash or a line end show as they are.
+TEST_F(PixelFidelity, PalettesAreWrittenWithTheirOwnEntries) {
+  Dib palette = Make(FIT_BITMAP, 32, 16, 8, [](FIBITMAP* d) {
+    RGBQUAD* entries = FreeImage_GetPalette(d);
+    for (int i = 0; i < 256; ++i) entries[i] = RGBQUAD{0, 0, 0, 0};
+    for (int i = 0; i < 64; ++i) entries[i] = RGBQUAD{BYTE(i * 4), BYTE("()\\\r\n"[i % 5]), BYTE(255 - i), 0};
+    FillIndices(d, [](int x, int y) { return unsigned(x + y * 7) % 64; });
+  });
+  for (const char* name : {"palette.png", "palette.gif"}) {
+    const std::string source = Save(palette.get(), std::string(name).ends_with("png") ? FIF_PNG : FIF_GIF, name);
+    EXPECT_EQ(Stray(source), 0) << name;
+    QPDF document;
+    document.processFile((source + ".pdf").c_str());
+    QPDFObjectHandle page = document.getAllPages().at(0);
+    QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
+    QPDFObjectHandle space = xobjects.getKey(*xobjects.getKeys().begin()).getDict().getKey("/ColorSpace");
+    ASSERT_TRUE(space.isArray()) << name;
+    EXPECT_EQ(space.getArrayItem(2).getIntValue(), 64) << name;
+    EXPECT_EQ(space.getArrayItem(3).getStringValue().size(), 65u * 3) << name;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <qpdf/QPDF.hh>
 
 #include "../convert_fixture.h"
+#include "pdfcontrol/files/file_descriptor.h"
+#include "pdfcontrol/reader/recent_tables.h"
 #include "pdfcontrol/writer/incremental_update.h"
 #include "pdfcontrol/writer/object_text.h"
 
@@ -53,6 +55,24 @@ TEST_F(DirectAppend, EachPageDrawsItsOwnImageAndAlikePagesShareTheirDrawing) {
   // One drawing per change of size, give or take the few appends that go
   // the general road (the first file, a tree growing a level).
   EXPECT_LE(contents.size(), 12u);
+}
+
+// A file this program wrote, on either road, names its next free number in
+// its newest section alone, however many appends it holds.
+TEST_F(DirectAppend, TheNextNumberReadsOnlyTheNewestSection) {
+  MakeImage(File("a.jpg"), FIF_JPEG, 60, 30);
+  MakeImage(File("p.png"), FIF_PNG, 50, 40, Pixels::Palette8);  // the general road
+  const std::string pdf = File("out.pdf");
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(Convert(File(i % 7 == 3 ? "p.png" : "a.jpg"), pdf, FT_AUTO, true), CR_Success) << i;
+    FileDescriptor fd(pdf, O_RDONLY);
+    const unsigned long long size = std::filesystem::file_size(pdf);
+    RecentTables tables(fd.get(), ReadXrefTail(fd.get(), size)->startxref, size);
+    QPDF doc;
+    doc.processFile(pdf.c_str());
+    EXPECT_EQ(tables.NextObjectNumber(), doc.getTrailer().getKey("/Size").getIntValue()) << i;
+    EXPECT_EQ(tables.SectionsRead(), 1) << i;
+  }
 }
 
 TEST(ObjectText, ReadsTheFormsAFilesEndHolds) {

@@ -1,6 +1,6 @@
 // Appends to files in forms other programs write: hybrid sections whose
 // newest catalog only a /XRefStm lists, a trailer /Size below the objects
-// held, linearized files, a reference with a NUL for its blank. The old
+// held (also in a run of such updates), linearized files, a reference with a NUL for its blank. The old
 // bytes stay, every old object reads as before and the new page comes last,
 // on the direct road and on qpdf's.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../convert_fixture.h"
+#include "pdfcontrol/reader/stream_object.h"
 #include "pdfcontrol/version.h"
 
 namespace quirepane::test {
@@ -82,6 +83,9 @@ TEST_F(ForeignSections, OldObjectsReadAsBeforeAndNewOnesTakeNewNumbers) {
   const size_t single = AddXrefStream(files["hybrid-single.pdf"], 11, {1, 10, 11}, " /Size 12", true, false);
   AddTable(files["hybrid-single.pdf"], {0, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
            "/Size 12" + keys + " /XRefStm " + std::to_string(single));
+  // A writer that lists objects 1-7 again under /Size 8, twice.
+  files["short-sizes.pdf"] = table;
+  for (int i = 0; i < 2; ++i) AddTable(files["short-sizes.pdf"], {1, 2, 3, 4, 5, 6, 7}, "/Size 8" + keys + Prev(files["short-sizes.pdf"]));
   // Linearized: img2pdf's own output, and qpdf's with object streams.
   MakeImage(File("a.jpg"), FIF_JPEG, 60, 30);
   const std::string made = File("img2pdf-linearized.pdf"), streams = File("qpdf-linearized.pdf");
@@ -119,6 +123,45 @@ TEST_F(ForeignSections, OldObjectsReadAsBeforeAndNewOnesTakeNewNumbers) {
   const std::string catalog = RunCommand("qpdf --show-object=1 " + ShellQuote(File("nul.pdf"))).output;
   EXPECT_NE(catalog.find("/Outlines 10 0 R"), std::string::npos) << catalog;
   EXPECT_NE(catalog.find("/Version /1.5"), std::string::npos) << catalog;
+}
+
+// Numbers no object may have, and a /Length longer than its stream: the
+// append reads the file right, leaves it to qpdf, or refuses it unchanged.
+TEST_F(ForeignSections, NumbersOutOfRangeAreNeverCutDown) {
+  const std::string keys = "/Size 10 /Root 1 0 R /Info 7 0 R";
+  auto file = [&](const std::string& name, std::string pdf, const std::string& catalog) {
+    pdf += Obj(1, catalog);
+    AddTable(pdf, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, keys);
+    return WriteFile(File(name), pdf);
+  };
+  const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+  std::string kids = TwoPages(false), length = TwoPages(false);
+  kids.replace(kids.find("[3 0 R"), 6, "[4294967299 0 R");  // object 3 were it cut to 32 bits
+  const size_t content = length.find("/Length", At(length, 5));
+  length.replace(content, length.find(' ', content + 8) - content, "/Length 900");
+  const std::string pages = file("pages.pdf", TwoPages(false), "<< /Type /Catalog /Pages 4294967298 0 R >>");
+  const std::string kid = file("kids.pdf", kids, catalog), lying = file("length.pdf", length, catalog);
+  ASSERT_EQ(InspectPdf(lying).pages, 2);
+  MakeImage(File("rgb.png"), FIF_PNG, 50, 40);
+
+  for (const std::string& pdf : {pages, kid}) {
+    const std::string before = ReadFile(pdf);
+    EXPECT_EQ(Convert(File("rgb.png"), pdf, FT_AUTO, true), CR_Failure_General) << pdf;
+    EXPECT_TRUE(ReadFile(pdf) == before) << pdf;
+    EXPECT_EQ(control_.FailureReason().rfind(std::string(kDamagedPdfReason) + ": ", 0), 0u) << control_.FailureReason();
+  }
+  ASSERT_EQ(Convert(File("rgb.png"), lying, FT_AUTO, true), CR_Success) << control_.LastError();
+  const PdfReport report = InspectPdf(lying);  // qpdf still warns of the old /Length
+  EXPECT_EQ(report.pages, 3);
+  EXPECT_EQ(report.pageSizes.back(), (std::pair<double, double>{50, 40}));
+
+  // Offsets inside an object stream at the ends of their type.
+  for (const char* at : {"9223372036854775807", "-9223372036854775807", "99999999999999999999", "-1", "4"}) {
+    const std::string header = "3 0 4 " + std::string(at) + " ";
+    const StreamObject stream{10, 0, "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " >>", header + "(a) (b)"};
+    EXPECT_EQ(ObjectInStream(stream, 4, 1), std::string(at) == "4" ? "4 0 obj\n(b)\nendobj" : "") << at;
+    EXPECT_EQ(ObjectInStream(stream, 3, 0), std::string(at) == "4" ? "3 0 obj\n(a) \nendobj" : "") << at;
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct Listing {
 };
 
 std::string Tables(const std::vector<std::vector<Listing>>& tables, std::vector<unsigned long long>& starts,
-                   bool brokenOldest = false) {
+                   bool brokenOldest = false, const std::vector<int>& sizes = {}) {
   std::string file = "%PDF-1.4\n";
   starts.clear();
   for (size_t k = 0; k < tables.size(); ++k) {
@@ -39,7 +39,7 @@ std::string Tables(const std::vector<std::vector<Listing>>& tables, std::vector<
                     l.freed ? 'f' : 'n');
       file += entry;
     }
-    file += "trailer\n<< /Size 99";
+    file += "trailer\n<< /Size " + std::to_string(sizes.empty() ? 99 : sizes[k]);
     if (k > 0) file += " /Prev " + std::to_string(starts[k - 1]);
     file += " >>\nstartxref\n" + std::to_string(starts[k]) + "\n%%EOF\n";
   }
@@ -92,6 +92,61 @@ TEST(RecentTables, NewestListingWinsAndTheLookBackIsShort) {
   EXPECT_TRUE(broken.Find(3).has_value());
   EXPECT_FALSE(broken.Find(1).has_value());
   EXPECT_FALSE(RecentTables(brokenFd.get(), starts.front(), std::filesystem::file_size(brokenPath)).ok());
+}
+
+std::vector<Listing> Numbers(int first, int last) {
+  std::vector<Listing> run;
+  for (int n = first; n <= last; ++n) run.push_back({n});
+  return run;
+}
+
+// A new number lies above every number any section lists, also where a
+// section's /Size falls below them, however many sections back.
+TEST(RecentTables, NewNumbersLieAboveEveryListingAndSize) {
+  tessa::test::TempDir dir;
+  const struct {
+    const char* what;
+    std::vector<std::vector<Listing>> tables;
+    std::vector<int> sizes;
+    long long next;
+  } cases[] = {
+      {"one section listing above its /Size", {Numbers(1, 9)}, {5}, 10},
+      {"sizes that grow", {Numbers(1, 9), Numbers(10, 11), Numbers(12, 13)}, {10, 12, 14}, 14},
+      {"an update that adds nothing", {Numbers(1, 9), {{3}}, {{4}}}, {10, 10, 10}, 10},
+      {"one short update", {Numbers(1, 20), Numbers(1, 5)}, {21, 6}, 21},
+      {"two short updates", {Numbers(1, 20), Numbers(1, 5), Numbers(1, 5)}, {21, 6, 6}, 21},
+      {"short updates that rise", {Numbers(1, 20), Numbers(1, 5), Numbers(1, 5), Numbers(1, 5)}, {21, 6, 7, 8}, 21},
+      {"four short updates", {Numbers(1, 20), Numbers(1, 5), Numbers(1, 5), Numbers(1, 5), Numbers(1, 5)}, {21, 6, 6, 6, 6}, 21},
+  };
+  for (const auto& c : cases) {
+    std::vector<unsigned long long> starts;
+    const std::string path = tessa::test::WriteFile(dir.file("n.pdf"), Tables(c.tables, starts, false, c.sizes));
+    FileDescriptor fd(path, O_RDONLY);
+    RecentTables recent(fd.get(), starts.back(), std::filesystem::file_size(path));
+    EXPECT_EQ(recent.NextObjectNumber(), c.next) << c.what;
+  }
+}
+
+// A hybrid section's stream frees an object that an older table lists.
+TEST(RecentTables, AHybridStreamsFreeEntriesHideOlderListings) {
+  tessa::test::TempDir dir;
+  std::vector<unsigned long long> starts;
+  std::string pdf = Tables({{{1}, {2}, {3}}}, starts, false, {4});
+  const size_t stream = pdf.size();
+  const std::string data = {0, 0, 0, 0, 0, char(0xff), char(0xff), 1, 0, 0, 0x10, 0, 0, 0};
+  pdf += "5 0 obj\n<< /Type /XRef /W [1 4 2] /Index [3 2] /Size 6 /Length 14 >>\nstream\n" + data +
+         "\nendstream\nendobj\n";
+  const size_t table = pdf.size();
+  pdf += "xref\n1 1\n0000002001 00000 n \ntrailer\n<< /Size 6 /Prev " + std::to_string(starts[0]) + " /XRefStm " +
+         std::to_string(stream) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  const std::string path = tessa::test::WriteFile(dir.file("hybrid.pdf"), pdf);
+  FileDescriptor fd(path, O_RDONLY);
+  RecentTables recent(fd.get(), table, pdf.size());
+  ASSERT_TRUE(recent.ok());
+  EXPECT_EQ(recent.Find(1)->offset, 2001u);
+  EXPECT_EQ(recent.Find(2)->offset, 1002u);
+  EXPECT_FALSE(recent.Find(3).has_value());
+  EXPECT_EQ(recent.Find(4)->offset, 4096u);
 }
 
 TEST(RecentTables, CrossReferenceStreamsReadAsQpdfReadsThem) {

@@ -26,7 +26,7 @@ TEST(TiffMessages, EveryLiveCaptureKeepsTheFirstErrorAndTheWarningsThatMeanDamag
   const DecoderErrorCapture later;
   TIFFWarningExt(nullptr, "Fax3Decode1D", "Line length mismatch");
   EXPECT_EQ(later.FirstError(), "Fax3Decode1D: Line length mismatch");
-  TakeTiffMessages();
+  TakeDecoderTiffMessages();
 }
 
 }  // namespace

@@ -28,15 +28,19 @@ struct Kind {
   uint16_t compression;
 };
 
-// A width by height page of the kind, with sample (x, y, c) a smooth ramp plus a little grain.
-void WritePage(const std::string& path, const Kind& kind, uint32_t width, uint32_t height) {
+// A width by height page of the kind, with sample (x, y, c) a smooth ramp
+// plus a little grain; 4 samples are CMYK. Its rows from the top, 16-bit
+// samples most significant byte first, go to *written when given.
+void WritePage(const std::string& path, const Kind& kind, uint32_t width, uint32_t height,
+               std::string* written = nullptr) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(tif, nullptr);
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, kind.bits);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, kind.samples);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, kind.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+               kind.samples == 1 ? PHOTOMETRIC_MINISBLACK : kind.samples == 4 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, kind.compression);
   if (kind.rowsPerStrip == 0) {
@@ -56,6 +60,8 @@ void WritePage(const std::string& path, const Kind& kind, uint32_t width, uint32
         const size_t at = (size_t(y) * width + x) * kind.samples + c;
         if (kind.bits == 8) rows[at] = uint8_t(v);
         else reinterpret_cast<uint16_t*>(rows.data())[at] = uint16_t(v);
+        if (written && kind.bits == 8) *written += char(v);
+        if (written && kind.bits == 16) *written += {char(v >> 8), char(v & 0xFF)};
       }
   if (kind.rowsPerStrip == 0) {
     std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)));
@@ -148,6 +154,63 @@ TEST_F(TiffSamplePage, BandedRowsAreFreeImagesDecode) {
     }
     SamplePage small;
     EXPECT_EQ(Read(path, small, {}), SamplePageRead::kNotPlain) << "a small page is decoded whole";
+  }
+}
+
+// Pages a bitmap cannot hold as they are, CMYK and grey of 2 or 4 bits,
+// are read on this road whatever their size and keep their samples.
+TEST_F(TiffSamplePage, CmykAndFewBitGreyPagesKeepTheirSamples) {
+  for (const Kind& kind : {Kind{"cmyk8-strips", 4, 8, 5, COMPRESSION_LZW}, Kind{"cmyk8-tiles", 4, 8, 0, COMPRESSION_NONE},
+                           Kind{"cmyk16-strips", 4, 16, 7, COMPRESSION_ADOBE_DEFLATE}}) {
+    const std::string path = File(std::string(kind.name) + ".tif");
+    std::string expected;
+    WritePage(path, kind, 37, 83, &expected);
+    SamplePage page;
+    ASSERT_EQ(Read(path, page, {}), SamplePageRead::kRead) << kind.name;
+    EXPECT_EQ(page.components, 4);
+    EXPECT_EQ(StreamRows(page.stream), expected) << kind.name;
+    ASSERT_EQ(Convert(path, path + ".pdf"), CR_Success) << kind.name << control_.LastError();
+    const PdfReport report = InspectPdf(path + ".pdf");
+    EXPECT_TRUE(report.checkPassed);
+    ASSERT_EQ(report.images.size(), 1u);
+    EXPECT_EQ(report.images[0].color, "cmyk") << kind.name;
+  }
+  // Grey of 2 bits with black as 0, of 4 bits with white as 0: black comes out as 0.
+  for (const int bits : {2, 4}) {
+    const bool whiteAsZero = bits == 4;
+    const std::string path = File("grey" + std::to_string(bits) + ".tif");
+    const uint32_t width = 37, height = 20, rowBytes = (width * bits + 7) / 8;
+    std::string expected;
+    {
+      TIFF* tif = TIFFOpen(path.c_str(), "w");
+      ASSERT_NE(tif, nullptr);
+      for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, width}, {TIFFTAG_IMAGELENGTH, height},
+                                       {TIFFTAG_BITSPERSAMPLE, bits},
+                                       {TIFFTAG_PHOTOMETRIC, whiteAsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK},
+                                       {TIFFTAG_COMPRESSION, COMPRESSION_LZW}, {TIFFTAG_ROWSPERSTRIP, 6}})
+        TIFFSetField(tif, tag, value);
+      for (uint32_t y = 0; y < height; ++y) {
+        std::string row(rowBytes, '\0');
+        for (uint32_t x = 0; x < width; ++x) {
+          const unsigned v = (x * 3 + y * 5 + x * y) % (1u << bits);
+          row[x * bits / 8] = char(row[x * bits / 8] | v << (8 - bits - x * bits % 8));
+        }
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+        for (char& c : row) c = whiteAsZero ? char(~c) : c;
+        expected += row;
+      }
+      TIFFClose(tif);
+    }
+    SamplePage page;
+    ASSERT_EQ(Read(path, page, {}), SamplePageRead::kRead) << bits;
+    EXPECT_EQ(page.bitsPerComponent, bits);
+    EXPECT_EQ(StreamRows(page.stream), expected) << bits;
+    ASSERT_EQ(Convert(path, path + ".pdf"), CR_Success) << bits << control_.LastError();
+    const PdfReport report = InspectPdf(path + ".pdf");
+    EXPECT_TRUE(report.checkPassed);
+    ASSERT_EQ(report.images.size(), 1u);
+    EXPECT_EQ(report.images[0].color, "gray");
+    EXPECT_EQ(report.images[0].bpc, bits);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <qpdf/QPDF.hh>
+
 #include "pdfcontrol/writer/new_document.h"
 #include "pdfcontrol/writer/pdf_writer.h"
 #include "support/pdf_report.h"
@@ -61,6 +63,40 @@ TEST(NewDocument, PagesKeepTheirOrderAndLaterPagesAreAppended) {
     EXPECT_EQ(std::stoi(twice), shared) << "an image drawn twice is one object";
     const std::string tree = tessa::test::RunCommand("qpdf --show-object=trailer " + tessa::test::ShellQuote(pdf)).output;
     EXPECT_NE(tree.find("/ID"), std::string::npos) << tree;
+  }
+}
+
+// The pages under node, or -1 when a node below it (or it) holds no kid,
+// states a /Count other than its pages or does not name its parent.
+long long CheckedPages(QPDFObjectHandle node, QPDFObjectHandle parent) {
+  if (!node.getKey("/Parent").isSameObjectAs(parent) && !parent.isNull()) return -1;
+  if (node.getKey("/Type").getName() == "/Page") return 1;
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!kids.isArray() || kids.getArrayNItems() == 0) return -1;
+  long long pages = 0;
+  for (QPDFObjectHandle kid : kids.getArrayAsVector()) {
+    const long long below = CheckedPages(kid, node);
+    if (below < 0) return -1;
+    pages += below;
+  }
+  return node.getKey("/Count").isInteger() && node.getKey("/Count").getIntValue() == pages ? pages : -1;
+}
+
+// At a multiple of the fan-out every level fills its nodes exactly: no node
+// is left without kids and every /Count holds.
+TEST(NewDocument, FullLevelsLeaveNoEmptyNode) {
+  for (const int pages : {32, 256, 272}) {
+    tessa::test::TempDir dir;
+    const std::string pdf = dir.file("full.pdf");
+    PDFWriter writer;
+    writer.NewDocument();
+    writer.SelectUnit(0);
+    AddPages(writer, 0, pages);
+    ASSERT_EQ(writer.Save(pdf), 1) << writer.LastError();
+    QPDF read;
+    read.processFile(pdf.c_str());
+    EXPECT_EQ(CheckedPages(read.getRoot().getKey("/Pages"), QPDFObjectHandle::newNull()), pages) << pages;
+    EXPECT_TRUE(InspectPdf(pdf).checkPassed) << pages;
   }
 }
 

@@ -140,6 +140,33 @@ TEST_F(AppendingAtScale, UnchangedInformationIsNotWrittenAgain) {
   EXPECT_EQ(InfoField(report, "Title"), "Second");
 }
 
+// The first append to another program's flat tree puts a small root above
+// it and leaves the wide old root as it was written: the update is as large
+// for 200 pages as for 20, and every page stays.
+TEST_F(AppendingAtScale, AFlatTreeOfAnotherProgramIsNotWrittenAgain) {
+  MakeImage(File("p.jpg"), FIF_JPEG, 80, 60, Pixels::Rgb24, 0, JPEG_QUALITYNORMAL);
+  std::map<int, size_t> update;
+  for (const int pages : {20, 200}) {
+    std::string many;
+    for (int i = 0; i < pages; ++i) many += " " + ShellQuote(File("p.jpg"));
+    const std::string pdf = File("flat" + std::to_string(pages) + ".pdf");
+    ASSERT_EQ(RunCommand("img2pdf" + many + " -o " + ShellQuote(pdf)).exitCode, 0);
+    QPDF read;
+    read.processFile(pdf.c_str());
+    const int root = read.getRoot().getKey("/Pages").getObjectID();
+    const size_t before = std::filesystem::file_size(pdf);
+    ASSERT_EQ(Convert(File("p.jpg"), pdf, FT_AUTO, true), CR_Success) << pages;
+    const std::string appended = ReadFile(pdf).substr(before);
+    update[pages] = appended.size();
+    EXPECT_EQ(appended.find("\n" + std::to_string(root) + " 0 obj"), std::string::npos) << pages;
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(Convert(File("p.jpg"), pdf, FT_AUTO, true), CR_Success) << pages;
+    const PdfReport report = InspectPdf(pdf);
+    EXPECT_TRUE(report.checkPassed) << pages;
+    EXPECT_EQ(report.pages, pages + 21);
+  }
+  EXPECT_LE(update[200], update[20] + 64);  // longer numbers only
+}
+
 TEST_F(AppendingAtScale, TreesOfOtherProgramsKeepHowTheirPagesLook) {
   MakeImage(File("a.png"), FIF_PNG, 50, 40);
   ASSERT_EQ(Convert(File("a.png"), File("one.pdf")), CR_Success);
