@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 # `make demo` builds only these; `make test` builds the rest too.
 DEMO_TARGETS = tessaprint ferrowick tessa_data
 
-.PHONY: all deps configure build demo test clean
+.PHONY: all deps configure build demo test sanitize clean
 
 all: build
 
@@ -29,5 +29,13 @@ demo: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# make sanitize: every unit and test built with AddressSanitizer and UBSan in
+# build-asan, then the whole suite run there.
+ASAN_BUILD = build-asan
+sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSA_SANITIZE=ON > $(ASAN_BUILD).configure.log 2>&1 || { cat $(ASAN_BUILD).configure.log; exit 1; }
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(ASAN_BUILD) $(ASAN_BUILD).configure.log

@@ -5,7 +5,7 @@
 
 namespace tessa {
 
-// The core's file (found through the program's library path) and the C name
+// The core's file (loaded by its path: apps/own_module_path.h) and the C name
 // of its main function, int (int argc, char** argv).
 inline constexpr const char* kProgramCoreFile = "libtessaprint_core.so";
 inline constexpr const char* kProgramCoreEntry = "tessa_program_main";

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <string>
 
+#include "apps/own_module_path.h"
 #include "apps/program_entry.h"
 #include "engine/program/command_line_usage.h"
 
@@ -12,7 +14,12 @@ int main(int argc, char** argv) {
     std::fputs(tessa::kCommandLineUsage, stdout);
     return 0;
   }
-  void* core = ::dlopen(tessa::kProgramCoreFile, RTLD_LAZY | RTLD_LOCAL);
+  const std::string path = tessa::ProgramCorePath(tessa::kProgramCoreFile);
+  if (path.empty()) {
+    std::fprintf(stderr, "tessaprint: %s is missing beside the program\n", tessa::kProgramCoreFile);
+    return 1;
+  }
+  void* core = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   using Entry = int (*)(int, char**);
   const auto entry = core ? reinterpret_cast<Entry>(::dlsym(core, tessa::kProgramCoreEntry)) : nullptr;
   if (!entry) {

@@ -30,7 +30,7 @@ struct WindowModule {
   int (*ServeAutomation)(int& argc, char** argv, MainForm& frm);
 };
 
-// The module's file (found through the program's library path) and the C
+// The module's file (loaded from the core's folder) and the C
 // name of the function that returns its WindowModule.
 inline constexpr const char* kWindowModuleFile = "libtessaprint_window.so";
 inline constexpr const char* kWindowModuleEntry = "tessa_window_module";

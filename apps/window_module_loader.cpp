@@ -1,7 +1,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <string>
 
+#include "apps/own_module_path.h"
 #include "apps/window_module.h"
 
 namespace tessa {
@@ -9,7 +11,13 @@ namespace tessa {
 namespace {
 
 const WindowModule* Load() {
-  void* handle = ::dlopen(kWindowModuleFile, RTLD_LAZY | RTLD_LOCAL);
+  // Beside the core, which holds this function.
+  const std::string path = PathBesideLibraryOf(reinterpret_cast<const void*>(&LoadWindowModule), kWindowModuleFile);
+  if (path.empty()) {
+    std::fprintf(stderr, "tessaprint: the folder of %s cannot be told\n", kWindowModuleFile);
+    return nullptr;
+  }
+  void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "tessaprint: %s\n", ::dlerror());
     return nullptr;

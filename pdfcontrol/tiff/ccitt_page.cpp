@@ -23,6 +23,10 @@ using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 std::optional<std::string> RawStrip(TIFF* tif) {
   const tmsize_t size = TIFFRawStripSize(tif, 0);
   if (size <= 0) return std::nullopt;
+  // A strip whose stated count runs past the file's end is cut short: none
+  // of the memory the count asks for is taken.
+  const uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif)), offset = TIFFGetStrileOffset(tif, 0);
+  if (offset > fileSize || static_cast<uint64_t>(size) > fileSize - offset) return std::nullopt;
   std::string data(static_cast<size_t>(size), '\0');
   if (TIFFReadRawStrip(tif, 0, data.data(), size) != size) return std::nullopt;
   uint16_t fill = FILLORDER_MSB2LSB;

@@ -13,6 +13,7 @@
 
 #include "support/child_process.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -208,7 +209,7 @@ TEST_F(CommandLineStart, VerboseBoxesOnADisplayLeaveTheExitCodeToTheRun) {
   // A display drawn off screen; each box is answered at once.
   const auto env = test::ChildEnvironment(home(), {{"DISPLAY", "elsewhere.invalid:0"},
                                                    {"QT_QPA_PLATFORM", "offscreen"},
-                                                   {"LD_PRELOAD", TESSA_BOX_ANSWER},
+                                                   {"LD_PRELOAD", test::PreloadValue(TESSA_BOX_ANSWER)},
                                                    {"TESSAPRINT_OPENER", opener_}});
   const auto good = test::RunChild(test::TessaprintPath(), {"/S", file("in/Sunrise.jpg"), "/T", file("out/v.pdf"), "/V"},
                                    env, 30);

@@ -11,6 +11,7 @@
 
 #include "support/child_process.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace tessa {
@@ -133,11 +134,14 @@ TEST(InputBounds, PagesLargerThanTheirDataOrTheMemoryAreRefusedAndCutFilesFail) 
   for (const Case& c : cases) {
     const std::string input = test::WriteFile(dir.path() / "in" / c.name, c.bytes), pdf = dir.file("out.pdf");
     fs::remove(pdf);
-    std::vector<std::string> args{"--as=1200000000", test::TessaprintPath(), "/S", input, "/T", pdf};
+    // 1.2 GB of address space, beside what a sanitizer reserves.
+    const std::string limit = std::to_string(1200000000 + test::SanitizerReservedBytes());
+    std::vector<std::string> args{"--as=" + limit, test::TessaprintPath(), "/S", input, "/T", pdf};
     args.insert(args.end(), c.args.begin(), c.args.end());
     // The noisy pages take a quarter of a minute alone; a busy machine running
     // the other tests beside them may take several times that.
-    const test::ChildResult r = test::RunChild("/usr/bin/prlimit", args, test::ChildEnvironment(dir.file("home")), 300);
+    const test::ChildResult r = test::RunChild("/usr/bin/prlimit", args,
+        test::ChildEnvironment(dir.file("home"), {{"ASAN_OPTIONS", test::AsanOptionsUnderALimit()}}), 300);
     const std::string label = std::string(c.name) + " " + (c.args.empty() ? "" : c.args[1]);
     if (c.text.empty()) {
       EXPECT_EQ(r.exitCode, 0) << label << r.err;

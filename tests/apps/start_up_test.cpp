@@ -9,6 +9,7 @@
 
 #include "support/child_process.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace tessa {
@@ -75,8 +76,14 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
       const std::string report = test::ReadFile(entry.path());
       (report.find("tessaprint-decode") != std::string::npos ? decoder : program) += report;
     }
+    // A library loaded by its path is reported by it.
     const auto maps = [](const std::string& report, const std::string& library) {
-      return report.find("file=" + library) != std::string::npos;
+      for (size_t at = report.find("file="); at != std::string::npos; at = report.find("file=", at + 5)) {
+        const size_t end = report.find_first_of(" \t\n", at), start = report.rfind('/', end);
+        if (report.compare(start == std::string::npos || start < at ? at + 5 : start + 1, library.size(), library) == 0)
+          return true;
+      }
+      return false;
     };
     const std::string label = c.args[0] + " " + c.args.back();
     EXPECT_TRUE(maps(program, "libc.so")) << "no loader report for " << label;
@@ -97,6 +104,22 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
     EXPECT_TRUE(appended.checkPassed) << pdf;
     EXPECT_EQ(appended.pages, 2) << pdf;
   }
+}
+
+TEST_F(StartUp, TheCoreAndTheWindowModuleLoadFromBesideTheProgramNotTheSearchPath) {
+  // Files of their names where LD_LIBRARY_PATH sends the loader's search
+  // first; a verbose run on a display loads both (its box is answered).
+  const fs::path decoys = dir_.path() / "decoys";
+  fs::create_directories(decoys);
+  for (const char* name : {"libtessaprint_core.so", "libtessaprint_window.so"})
+    test::WriteFile(decoys / name, "not a library");
+  const auto r = Run({"/S", file("in.png"), "/T", file("out.pdf"), "/V"},
+                     {{"LD_LIBRARY_PATH", decoys.string()}, {"DISPLAY", "elsewhere.invalid:0"},
+                      {"QT_QPA_PLATFORM", "offscreen"}, {"LD_PRELOAD", test::PreloadValue(TESSA_BOX_ANSWER)},
+                      {"TESSAPRINT_OPENER", "/bin/true"}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("box Cancel"), std::string::npos) << r.err;
+  EXPECT_TRUE(test::PdfIsSound(file("out.pdf")));
 }
 
 TEST_F(StartUp, ACommandLineRunReadsTheSettingsFileOnce) {

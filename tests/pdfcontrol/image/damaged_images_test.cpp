@@ -68,7 +68,7 @@ TEST_F(DamagedImages, DataDamagedMidFileOrCutShortIsAnInvalidImage) {
   }
 }
 
-std::string Le(uint32_t v, int n) {
+std::string Le(uint64_t v, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += char(v >> 8 * i);
   return out;

@@ -1,0 +1,28 @@
+// What a test allows for when it, and the programs it starts, are built
+// with AddressSanitizer (`make sanitize`): the runtime must be the first
+// library a child loads, and it reserves terabytes of address space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessa::test {
+
+// The AddressSanitizer runtime's file, to stand first in a child's
+// LD_PRELOAD; "" when this build has none.
+std::string SanitizerRuntime();
+
+// LD_PRELOAD's value for a child that loads library before its own.
+std::string PreloadValue(const std::string& library);
+
+// The address space the sanitizer's shadow memory and allocator reserve in
+// a process (0 without the sanitizer): a child's address-space limit
+// raised by this leaves it the room the limit meant.
+uint64_t SanitizerReservedBytes();
+
+// ASAN_OPTIONS for a child under such a limit: the freed memory the
+// sanitizer holds back (256 MB by default) counts against it, and is kept
+// to 8 MB. Without the sanitizer, this process's own ASAN_OPTIONS.
+std::string AsanOptionsUnderALimit();
+
+}  // namespace tessa::test
