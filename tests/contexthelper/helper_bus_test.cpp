@@ -146,7 +146,32 @@ class HelperBus : public BusFixture {
     ASSERT_TRUE(PumpUntil([&] { return pending.isFinished(); }));
     ASSERT_FALSE(pending.isError()) << pending.error().message().toStdString();
   }
-  void WaitForRuns(size_t count) { ASSERT_TRUE(PumpUntil([&] { return runs_.size() >= count; })); }
+  // Waits until count runs have finished in all. The count to wait for is
+  // taken before the request goes out: once the request is answered its run
+  // may end before the caller looks.
+  void WaitForRuns(size_t count) {
+    ASSERT_TRUE(PumpUntil([&] { return runs_.size() >= count; }))
+        << runs_.size() << " runs finished, not " << count;
+  }
+
+  // Runs menuvane with args against this bus, letting events run until it
+  // ends (it waits for the Process object's reply, which this process
+  // gives); fails with its stderr unless it exits with 0.
+  void Menuvane(const std::vector<std::string>& args) {
+    const auto env = test::ChildEnvironment(home(), {{"DBUS_SESSION_BUS_ADDRESS", address()}});
+    const std::string errFile = home() + "/menuvane.err";
+    std::string command = "menuvane";
+    for (const std::string& a : args) command += " " + a;
+    const pid_t pid = test::SpawnChild(TESSA_MENUVANE, args, env, errFile);
+    ASSERT_GT(pid, 0) << command << ": did not start";
+    int status = 0;
+    pid_t ended = 0;
+    ASSERT_TRUE(PumpUntil([&] { return ended != 0 || (ended = waitpid(pid, &status, WNOHANG)) != 0; }))
+        << command << ": did not end";
+    ASSERT_EQ(ended, pid) << command << ": waitpid gave " << ended;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << command << ": ended with status " << status << ": " << test::ReadFile(errFile);
+  }
 
   QStringList Paths(std::initializer_list<std::string> paths) {
     QStringList list{QString()};
@@ -254,8 +279,9 @@ TEST_F(HelperBus, OneNewPdfThenAppendOverwriteCancelAndAppendFiles) {
   } steps[] = {{vbNo, 6}, {vbYes, 3}, {vbCancel, 3}};
   for (const Step& s : steps) {
     ui_.Answer(s.answer);
+    const size_t before = runs_.size();
     Call("ConvertAndAppendFiles", args);
-    WaitForRuns(runs_.size() + 1);
+    WaitForRuns(before + 1);
     EXPECT_EQ(Pages(vemo), s.pages) << s.answer;
     EXPECT_EQ(runs_.back().errors, "");
   }
@@ -267,8 +293,9 @@ TEST_F(HelperBus, OneNewPdfThenAppendOverwriteCancelAndAppendFiles) {
   const std::string target = work("kept/target.pdf");
   fs::create_directories(work("kept"));
   fs::copy_file(vemo, target);
+  size_t before = runs_.size();
   Call("AppendFiles", {Paths({b, a}), "", q(target), false, false, Variant(QStringLiteral("8"))});
-  WaitForRuns(runs_.size() + 1);
+  WaitForRuns(before + 1);
   const test::PdfReport appended = test::InspectPdf(target);
   EXPECT_TRUE(appended.checkPassed);
   ASSERT_EQ(appended.pages, 5);
@@ -276,8 +303,9 @@ TEST_F(HelperBus, OneNewPdfThenAppendOverwriteCancelAndAppendFiles) {
 
   // Chosen itself, the old PDF is kept even with Always Overwrite: the
   // other inputs follow its pages.
+  before = runs_.size();
   Call("ConvertAndAppendFiles", {Paths({c, vemo}), "", true, "", false, false, Variant(0), q(a)});
-  WaitForRuns(runs_.size() + 1);
+  WaitForRuns(before + 1);
   EXPECT_EQ(Pages(vemo), 4);
   EXPECT_EQ(runs_.back().errors.toStdString(), "Error: " + vemo + " - Skipped: the file would be its own output.");
 }
@@ -391,10 +419,7 @@ TEST_F(HelperBus, MenuvaneVerbsReachTheProcessAndConvert) {
   const std::string a = Copy("Sunrise.jpg", "m/a.jpg"), b = Copy("Rings.gif", "m/b.gif");
   const auto env = test::ChildEnvironment(home(), {{"DBUS_SESSION_BUS_ADDRESS", address()}});
   for (const char* verb : {"CONVERTMULTITOMULTI", "CONVERTMULTITOSINGLE", "APPEND"}) {
-    const pid_t pid = test::SpawnChild(TESSA_MENUVANE, {"invoke", verb, a, b}, env);
-    // menuvane waits for the reply, which this process gives. (Another
-    // handler may reap it first: its effect below is what counts.)
-    ASSERT_TRUE(PumpUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; })) << verb;
+    ASSERT_NO_FATAL_FAILURE(Menuvane({"invoke", verb, a, b}));
     if (std::string(verb) == "CONVERTMULTITOSINGLE") {
       WaitForRuns(1);  // appending needs the first PDF
       EXPECT_EQ(test::RunChild(TESSA_MENUVANE, {"invoke", "SOURCE", work("m/Vemo-Output/a.PDF")}, env).exitCode, 0);
@@ -418,11 +443,11 @@ TEST_F(HelperBus, SelectedPathsReachTheSkipAsTheSystemNamesThem) {
                                   {"CONVERTMULTITOMULTI", folder, Copy("Sunrise.jpg", "s/a\\b/c.jpg")},
                                   {"CONVERTMULTITOSINGLE", folder, folder + "/Vemo-Output.PDF"},
                                   {"CONVERTMULTITOSINGLE", Copy("Sunrise.jpg", "s/q/p?.jpg"), ""}};
-  const auto env = test::ChildEnvironment(home(), {{"DBUS_SESSION_BUS_ADDRESS", address()}});
   for (const auto& [verb, path, named] : cases) {
-    const pid_t pid = test::SpawnChild(TESSA_MENUVANE, {"invoke", verb, path}, env);
-    ASSERT_TRUE(PumpUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; })) << verb;
-    WaitForRuns(runs_.size() + 1);
+    // The run may well end before menuvane is seen to end.
+    const size_t before = runs_.size();
+    ASSERT_NO_FATAL_FAILURE(Menuvane({"invoke", verb, path}));
+    ASSERT_NO_FATAL_FAILURE(WaitForRuns(before + 1));
     const std::string& shown = named.empty() ? path : named;
     EXPECT_EQ(runs_.back().errors.toStdString(), "Error: " + shown + " - " + CommandRefusal(shown));
   }
