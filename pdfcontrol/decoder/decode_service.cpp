@@ -129,12 +129,7 @@ DecodeAnswer DecodeImage(const std::string& path, long format) {
     out.dpmX = stored.x;
     out.dpmY = stored.y;
     if (std::optional<CcittPage> fax = ReadCcittPage(path, 0)) {
-      out.kind = Kind::kCcitt;
-      out.width = fax->width;
-      out.height = fax->height;
-      out.data = std::move(fax->data);
-      out.decodeParms = std::move(fax->decodeParms);
-      out.inverted = fax->inverted;
+      TakeFaxPage(out, std::move(*fax));
       return answer;
     }
     if (std::optional<TiffJpegPage> dct = ReadTiffJpegPage(path, 0)) {
@@ -263,12 +258,7 @@ DecodeAnswer DecodeTiffPage(const std::string& path, int i) {
   out.dpmX = stored.x;
   out.dpmY = stored.y;
   if (fax) {
-    out.kind = Kind::kCcitt;
-    out.width = fax->width;
-    out.height = fax->height;
-    out.data = std::move(fax->data);
-    out.decodeParms = std::move(fax->decodeParms);
-    out.inverted = fax->inverted;
+    TakeFaxPage(out, std::move(*fax));
     return answer;
   }
   if (dct) {

@@ -189,4 +189,13 @@ std::optional<DecodeAnswer> ReceiveAnswer(int fd, const ReadWait& wait) {
   return answer;
 }
 
+void TakeFaxPage(DecodedImage& out, CcittPage&& fax) {
+  out.kind = DecodedImage::Kind::kCcitt;
+  out.width = fax.width;
+  out.height = fax.height;
+  out.data = std::move(fax.data);
+  out.decodeParms = std::move(fax.decodeParms);
+  out.inverted = fax.inverted;
+}
+
 }  // namespace quirepane

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "pdfcontrol/tiff/ccitt_page.h"
+
 namespace quirepane {
 
 // A page as the decoding process hands it back, ready for the PDF writer.
@@ -33,6 +35,9 @@ struct DecodedImage {
   std::string data;
   std::string filter, decodeParms;
 };
+
+// The fax page as a kCcitt image, its coded bytes moved in.
+void TakeFaxPage(DecodedImage& out, CcittPage&& fax);
 
 enum class DecodeRequestType : int {
   kDetect = 1,     // path -> number: the format code (see image_engine.h)

@@ -81,12 +81,7 @@ DecodeAnswer CodedTiff::Page(int page) const {
                          compression == 3 ? d.Tag(page, kGroup3Options, 0) : 0, std::move(data), &why);
   }
   if (!fax) return RefusedPage(page, why);
-  out.kind = DecodedImage::Kind::kCcitt;
-  out.width = fax->width;
-  out.height = fax->height;
-  out.data = std::move(fax->data);
-  out.decodeParms = std::move(fax->decodeParms);
-  out.inverted = fax->inverted;
+  TakeFaxPage(out, std::move(*fax));
   return answer;
 }
 

@@ -19,10 +19,8 @@
 #include "platform/text_file.h"
 
 namespace quirepane {
-namespace {
 
-// Consecutive runs of object numbers: (first, count).
-std::vector<std::pair<int, int>> Runs(const std::vector<int>& numbers) {
+std::vector<std::pair<int, int>> ObjectNumberRuns(const std::vector<int>& numbers) {
   std::vector<std::pair<int, int>> runs;
   for (int n : numbers) {
     if (!runs.empty() && runs.back().first + runs.back().second == n) ++runs.back().second;
@@ -30,8 +28,6 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& numbers) {
   }
   return runs;
 }
-
-}  // namespace
 
 // An object's text without the blanks that only stand beside a delimiter
 // ("<< /Count 3 /Kids [ 4 0 R ] >>" becomes "<</Count 3/Kids[4 0 R]>>"):
@@ -91,7 +87,7 @@ std::string XrefTableAndTrailer(const std::vector<std::pair<QPDFObjGen, unsigned
   for (const auto& [og, offset] : offsets) numbers.push_back(og.getObj());
   std::string text = "xref\n";
   size_t index = 0;
-  for (const auto& [first, count] : Runs(numbers)) {
+  for (const auto& [first, count] : ObjectNumberRuns(numbers)) {
     text += std::to_string(first) + " " + std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i, ++index) {
       if (offsets[index].second > kMaxTableOffset) throw std::length_error("An offset is past a cross-reference table's ten digits");

@@ -26,6 +26,10 @@ std::optional<XrefTail> ReadXrefTail(int fd, unsigned long long fileSize);
 // ("<< /Count 3 /Kids [ 4 0 R ] >>" becomes "<</Count 3/Kids[4 0 R]>>").
 std::string Compact(const std::string& text);
 
+// Consecutive runs of object numbers, as a cross-reference section's
+// subsections list them: (first, count).
+std::vector<std::pair<int, int>> ObjectNumberRuns(const std::vector<int>& numbers);
+
 // The last offset a cross-reference table's ten digits can give; a file
 // that grows past it takes cross-reference streams.
 constexpr unsigned long long kMaxTableOffset = 9999999999ULL;

@@ -48,16 +48,6 @@ std::string SerializeObject(QPDF& pdf, QPDFObjGen og) {
   return text;
 }
 
-// Consecutive runs of object numbers: (first, count).
-std::vector<std::pair<int, int>> Runs(const std::vector<int>& numbers) {
-  std::vector<std::pair<int, int>> runs;
-  for (int n : numbers) {
-    if (!runs.empty() && runs.back().first + runs.back().second == n) ++runs.back().second;
-    else runs.emplace_back(n, 1);
-  }
-  return runs;
-}
-
 }  // namespace
 
 void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPDFObjGen> objects,
@@ -132,7 +122,7 @@ void AppendIncrementalUpdate(QPDF& pdf, const std::string& path, std::vector<QPD
       data += static_cast<char>(og.getGen() & 0xFF);
     }
     std::string index;
-    for (const auto& [first, count] : Runs(numbers)) index += " " + std::to_string(first) + " " + std::to_string(count);
+    for (const auto& [first, count] : ObjectNumberRuns(numbers)) index += " " + std::to_string(first) + " " + std::to_string(count);
     update += std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size + 1) +
               " /W [1 " + std::to_string(width) + " 2] /Index [" + index + " ] /Length " + std::to_string(data.size()) + trailerKeys +
               " >>\nstream\n" + data + "\nendstream\nendobj\n";
