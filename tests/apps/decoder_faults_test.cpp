@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/hostile_images.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace tessa {
@@ -82,11 +83,10 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
                      file("in/1 hangs.pict")),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("(the image decoder failed on this file (killed by signal 11, Segmentation fault)). Input File: " +
-                     file("in/2 crashes.ras")),
-            std::string::npos)
+  EXPECT_TRUE(test::TellsOfDecoderDeath(log, "killed by signal 11, Segmentation fault",
+                                        ". Input File: " + file("in/2 crashes.ras")))
       << log;
-  EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
+  EXPECT_TRUE(test::TellsOfDecoderDeath(log, "killed by signal 6, Aborted", ". Input File: " + file("in/4 aborts.ico")))
       << log;
   // What the dying decoder's C library said stays out of the program's stderr.
   EXPECT_EQ(r.err.find("malloc()"), std::string::npos) << r.err;

@@ -25,4 +25,11 @@ uint64_t SanitizerReservedBytes();
 // to 8 MB. Without the sanitizer, this process's own ASAN_OPTIONS.
 std::string AsanOptionsUnderALimit();
 
+// Whether text tells of the image decoder failing on a file as `death`
+// says ("killed by signal 11, Segmentation fault"), with `after` following
+// the reason. Under the sanitizer, whose own handler reports a fault and
+// ends the process with a code (and whose allocator stands in for the C
+// library's checks that abort), "it ended with code N" tells of it too.
+bool TellsOfDecoderDeath(const std::string& text, const std::string& death, const std::string& after = "");
+
 }  // namespace tessa::test
