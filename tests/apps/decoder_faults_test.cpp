@@ -72,7 +72,8 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
   const auto start = std::chrono::steady_clock::now();
   const test::ChildResult r =
       test::RunChild(test::TessaprintPath(), {"/S", file("in/*.*"), "/T", file("out/*.pdf"), "/L", file("run.log")},
-                     Env({{"TESSAPRINT_DECODE_SECONDS", "2"}}), 120);
+                     Env({{"TESSAPRINT_DECODE_SECONDS", "2"}, {"ASAN_OPTIONS", test::AsanOptionsLettingFaultsThrough()}}),
+                     120);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.exitCode, 1) << r.err;
   // The hanging file costs its bound once (the retry with the type detected
@@ -83,15 +84,22 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
                      file("in/1 hangs.pict")),
             std::string::npos)
       << log;
-  EXPECT_TRUE(test::TellsOfDecoderDeath(log, "killed by signal 11, Segmentation fault",
-                                        ". Input File: " + file("in/2 crashes.ras")))
+  EXPECT_NE(log.find("(the image decoder failed on this file (killed by signal 11, Segmentation fault)). Input File: " +
+                     file("in/2 crashes.ras")),
+            std::string::npos)
       << log;
-  EXPECT_TRUE(test::TellsOfDecoderDeath(log, "killed by signal 6, Aborted", ". Input File: " + file("in/4 aborts.ico")))
-      << log;
+  // The ICO writes past a block of FreeImage's; only the C library's
+  // allocator notices (see HeapOverrunsAbort), and what the file gives
+  // otherwise is not known.
+  if (test::HeapOverrunsAbort()) {
+    EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(file("out/4 aborts.pdf")));
+  }
   // What the dying decoder's C library said stays out of the program's stderr.
   EXPECT_EQ(r.err.find("malloc()"), std::string::npos) << r.err;
   for (const char* good : {"out/3 good.pdf", "out/5 good.pdf"}) EXPECT_TRUE(test::PdfIsSound(file(good))) << good;
-  for (const char* bad : {"out/1 hangs.pdf", "out/2 crashes.pdf", "out/4 aborts.pdf"}) EXPECT_FALSE(fs::exists(file(bad)));
+  for (const char* bad : {"out/1 hangs.pdf", "out/2 crashes.pdf"}) EXPECT_FALSE(fs::exists(file(bad)));
 }
 
 TEST_F(DecoderFaults, AStopSignalEndsARunWaitingOnAHangingDecoder) {

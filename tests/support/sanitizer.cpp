@@ -60,18 +60,14 @@ std::string AsanOptionsUnderALimit() {
   return options;
 }
 
-bool TellsOfDecoderDeath(const std::string& text, const std::string& death, const std::string& after) {
-  const std::string failed = "(the image decoder failed on this file (";
-  if (text.find(failed + death + "))" + after) != std::string::npos) return true;
-  if (SanitizerRuntime().empty()) return false;
-  const std::string ended = failed + "it ended with code ";
-  for (size_t at = text.find(ended); at != std::string::npos; at = text.find(ended, at + 1)) {
-    size_t end = at + ended.size();
-    const size_t digits = end;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end > digits && text.compare(end, 2 + after.size(), "))" + after) == 0) return true;
-  }
-  return false;
+std::string AsanOptionsLettingFaultsThrough() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  std::string options = own ? own : "";
+  if (!SanitizerRuntime().empty())
+    options += (options.empty() ? "" : ":") + std::string("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0");
+  return options;
 }
+
+bool HeapOverrunsAbort() { return SanitizerRuntime().empty(); }
 
 }  // namespace tessa::test
