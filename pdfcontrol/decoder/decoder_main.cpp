@@ -35,18 +35,29 @@ unsigned long long AvailableMemory() {
   return 0;
 }
 
-void BoundAddressSpace() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return;  // a sanitizer's shadow memory needs far more address space
-#else
+// The address space this process holds now, in bytes (statm's first field).
+unsigned long long AddressSpaceHeld() {
+  unsigned long long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+}
+#endif
+
+void BoundAddressSpace() {
   unsigned long long bytes = 0;
   if (const char* set = std::getenv("TESSAPRINT_DECODE_MEMORY_MB")) bytes = std::strtoull(set, nullptr, 10) << 20;
   // What is free now, and room for the libraries, the threads' stacks and
   // heaps on top of it.
   if (bytes == 0) bytes = std::max(AvailableMemory(), 1ull << 30) + (2ull << 30);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer reserves terabytes of address space for its shadow memory
+  // and allocator before main: the bound counts from what is held by then,
+  // which leaves the decoding the room it means.
+  bytes += AddressSpaceHeld();
+#endif
   const rlimit limit{bytes, bytes};
   ::setrlimit(RLIMIT_AS, &limit);
-#endif
 }
 
 // Bounds the request about to be answered: the processor time the process

@@ -20,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/hostile_images.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -122,8 +123,10 @@ class AutomationBus : public ::testing::Test {
   void SetUp() override {
     App();
     home_ = std::make_unique<test::TempDir>();
-    bus_ = std::make_unique<test::PrivateSessionBus>(home_->path().string(),
-                                                      test::ChildEnvironment(home_->path().string()));
+    // A decoder that crashes ends by its signal under the sanitizer too.
+    bus_ = std::make_unique<test::PrivateSessionBus>(
+        home_->path().string(),
+        test::ChildEnvironment(home_->path().string(), {{"ASAN_OPTIONS", test::AsanOptionsLettingFaultsThrough()}}));
     ASSERT_FALSE(bus_->address().empty()) << "dbus-run-session did not start";
   }
   void TearDown() override {
@@ -334,7 +337,9 @@ TEST_F(AutomationConversions, ADecoderThatDiesCostsTheFileNotTheService) {
   ASSERT_TRUE(instance);
   const pid_t server = client.ServicePid();
   EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/crashes.ras") + " /T " + work("out/crashes.pdf"))).code, -5);
-  EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/aborts.ico") + " /T " + work("out/aborts.pdf"))).code, -5);
+  // The ICO's fault is one only the C library's allocator notices.
+  const int aborts = DoCommandLine(*instance, q("/S " + work("in/aborts.ico") + " /T " + work("out/aborts.pdf"))).code;
+  if (test::HeapOverrunsAbort()) EXPECT_EQ(aborts, -5);
   EXPECT_EQ(DoCommandLine(*instance, q("/S " + work("in/Sunrise.jpg") + " /T " + work("out/good.pdf"))).code, 0);
   EXPECT_EQ(Pages(work("out/good.pdf")), 1);
   EXPECT_EQ(client.ServicePid(), server);

@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/hostile_images.h"
 #include "support/pdf_report.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace tessa {
@@ -71,7 +72,8 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
   const auto start = std::chrono::steady_clock::now();
   const test::ChildResult r =
       test::RunChild(test::TessaprintPath(), {"/S", file("in/*.*"), "/T", file("out/*.pdf"), "/L", file("run.log")},
-                     Env({{"TESSAPRINT_DECODE_SECONDS", "2"}}), 120);
+                     Env({{"TESSAPRINT_DECODE_SECONDS", "2"}, {"ASAN_OPTIONS", test::AsanOptionsLettingFaultsThrough()}}),
+                     120);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.exitCode, 1) << r.err;
   // The hanging file costs its bound once (the retry with the type detected
@@ -86,12 +88,18 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
                      file("in/2 crashes.ras")),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
-      << log;
+  // The ICO writes past a block of FreeImage's; only the C library's
+  // allocator notices (see HeapOverrunsAbort), and what the file gives
+  // otherwise is not known.
+  if (test::HeapOverrunsAbort()) {
+    EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(file("out/4 aborts.pdf")));
+  }
   // What the dying decoder's C library said stays out of the program's stderr.
   EXPECT_EQ(r.err.find("malloc()"), std::string::npos) << r.err;
   for (const char* good : {"out/3 good.pdf", "out/5 good.pdf"}) EXPECT_TRUE(test::PdfIsSound(file(good))) << good;
-  for (const char* bad : {"out/1 hangs.pdf", "out/2 crashes.pdf", "out/4 aborts.pdf"}) EXPECT_FALSE(fs::exists(file(bad)));
+  for (const char* bad : {"out/1 hangs.pdf", "out/2 crashes.pdf"}) EXPECT_FALSE(fs::exists(file(bad)));
 }
 
 TEST_F(DecoderFaults, AStopSignalEndsARunWaitingOnAHangingDecoder) {

@@ -1,5 +1,6 @@
 // Fuzz target: a JPEG's markers, as read to take its bytes into a PDF
-// unchanged (the frame header, the walk to its end, the scans' coded data).
+// unchanged (the frame header, the walk to its end, the scans' coded data,
+// the layout of its tables, frame and scan headers).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,5 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quirepane::ReadJpegInfo(bytes);
   quirepane::JpegReachesEnd(bytes);
   quirepane::JpegScansIntact(bytes);
+  quirepane::JpegStructureDamage(bytes);
   return 0;
 }

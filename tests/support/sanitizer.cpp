@@ -60,4 +60,14 @@ std::string AsanOptionsUnderALimit() {
   return options;
 }
 
+std::string AsanOptionsLettingFaultsThrough() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  std::string options = own ? own : "";
+  if (!SanitizerRuntime().empty())
+    options += (options.empty() ? "" : ":") + std::string("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0");
+  return options;
+}
+
+bool HeapOverrunsAbort() { return SanitizerRuntime().empty(); }
+
 }  // namespace tessa::test

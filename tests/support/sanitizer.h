@@ -25,4 +25,17 @@ uint64_t SanitizerReservedBytes();
 // to 8 MB. Without the sanitizer, this process's own ASAN_OPTIONS.
 std::string AsanOptionsUnderALimit();
 
+// ASAN_OPTIONS for a child whose crash a test looks for: the sanitizer's
+// own handler, which reports a fault at length (past a decoder's bound in
+// time) and ends the process with a code, is left out, so that the fault's
+// signal ends it as it does without the sanitizer. Without the sanitizer,
+// this process's own ASAN_OPTIONS.
+std::string AsanOptionsLettingFaultsThrough();
+
+// The C library's allocator ends a process whose heap it finds overwritten
+// (SIGABRT); the sanitizer's allocator keeps its records apart from the
+// blocks, so a write past a block in an uninstrumented library (FreeImage)
+// goes unseen there. True in a build without the sanitizer.
+bool HeapOverrunsAbort();
+
 }  // namespace tessa::test
