@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdfcontrol/tiff/jpeg_piece.h"
+#include "pdfcontrol/tiff/tiff_jpeg_stream.h"
 #include "pdfcontrol/tiff/tiff_messages.h"
 #include "pdfcontrol/tiff/tiff_page_reader.h"
 

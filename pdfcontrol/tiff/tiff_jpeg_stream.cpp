@@ -4,7 +4,7 @@
 // which makes one stream any JPEG decoder reads. The stream's own frame
 // header is checked against the page, so that no reader shows a different
 // size, colour or sampling than the TIFF states.
-#include "pdfcontrol/tiff/jpeg_piece.h"
+#include "pdfcontrol/tiff/tiff_jpeg_stream.h"
 
 #include <vector>
 
