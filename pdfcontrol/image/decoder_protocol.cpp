@@ -4,8 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "pdfcontrol/coding/encoding_budget.h"
 
 namespace quirepane {
 namespace {
@@ -135,7 +138,7 @@ bool SendMessage(int fd, const std::string& fields) {
   return sendAll(length, 8) && sendAll(fields.data(), fields.size());
 }
 
-std::optional<std::string> ReceiveMessage(int fd, const ReadWait& wait) {
+std::optional<std::string> ReceiveMessage(int fd, const ReadWait& wait, uint64_t limit) {
   // A socket that does not block is read while it has bytes, and waited
   // on only when it has none.
   auto readAll = [fd, &wait](char* data, size_t n) {
@@ -156,6 +159,7 @@ std::optional<std::string> ReceiveMessage(int fd, const ReadWait& wait) {
   if (!readAll(length, 8)) return std::nullopt;
   uint64_t size = 0;
   for (int i = 0; i < 8; ++i) size |= static_cast<uint64_t>(static_cast<unsigned char>(length[i])) << (8 * i);
+  if (size > limit) return std::nullopt;
   std::string fields;
   try {
     fields.resize(static_cast<size_t>(size));
@@ -164,6 +168,55 @@ std::optional<std::string> ReceiveMessage(int fd, const ReadWait& wait) {
   }
   if (!readAll(fields.data(), fields.size())) return std::nullopt;
   return fields;
+}
+
+// The most an answer's fields take: a reason, the decoder's messages, a
+// palette and a stream's parameters.
+constexpr uint64_t kMaxAnswerFields = 1u << 20;
+// The longest side of a page, in pixels, that an answer may give.
+constexpr long kMaxSide = 1L << 24;
+
+bool IsStreamText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr(" /<>.-", c);
+  });
+}
+
+// The bytes rows of width samples of bits bits each take, height times over.
+uint64_t RowBytes(long width, long height, uint64_t bits) {
+  return (static_cast<uint64_t>(width) * bits + 7) / 8 * static_cast<uint64_t>(height);
+}
+
+// Whether an image the decoding process handed back is what it says it is.
+// That process reads hostile files with code we did not write, so what it
+// sends is checked as a file's bytes are before the writer takes it.
+bool SoundImage(const DecodedImage& image) {
+  using Kind = DecodedImage::Kind;
+  const int kind = static_cast<int>(image.kind);
+  if (kind < static_cast<int>(Kind::kNone) || kind > static_cast<int>(Kind::kBitmapStream)) return false;
+  if (image.kind == Kind::kNone) return true;
+  const bool knownFilter = image.filter.empty() || image.filter == "/FlateDecode" ||
+                           image.filter == "/CCITTFaxDecode" || image.filter == "/DCTDecode";
+  const bool parms = image.decodeParms.empty() || (image.decodeParms.size() >= 4 &&
+                                                   image.decodeParms.compare(0, 2, "<<") == 0 &&
+                                                   image.decodeParms.compare(image.decodeParms.size() - 2, 2, ">>") == 0 &&
+                                                   IsStreamText(image.decodeParms));
+  if (image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide || !knownFilter ||
+      !parms || image.palette.size() > 768 || image.palette.size() % 3 != 0)
+    return false;
+  const bool bitmapBits = image.bpp == 1 || image.bpp == 4 || image.bpp == 8 || image.bpp == 24;
+  const bool sampleBits = (image.components == 1 || image.components == 3 || image.components == 4) &&
+                          (image.bitsPerComponent == 2 || image.bitsPerComponent == 4 || image.bitsPerComponent == 8 ||
+                           image.bitsPerComponent == 16);
+  switch (image.kind) {
+    case Kind::kBitmap: return bitmapBits && image.data.size() == RowBytes(image.width, image.height, image.bpp);
+    case Kind::kBitmapStream: return bitmapBits && !image.data.empty();
+    case Kind::kSamples:
+      return sampleBits && image.data.size() == RowBytes(image.width, image.height,
+                                                         static_cast<uint64_t>(image.components) * image.bitsPerComponent);
+    case Kind::kSampleStream: return sampleBits && !image.data.empty();
+    default: return !image.data.empty();
+  }
 }
 
 }  // namespace
@@ -175,17 +228,19 @@ bool SendAnswer(int fd, const DecodeAnswer& answer) {
 }
 
 std::optional<DecodeRequest> ReceiveRequest(int fd) {
-  const std::optional<std::string> fields = ReceiveMessage(fd, nullptr);
+  const std::optional<std::string> fields = ReceiveMessage(fd, nullptr, UINT64_MAX);
   return fields ? ReadRequest(*fields) : std::nullopt;
 }
 
 std::optional<DecodeAnswer> ReceiveAnswer(int fd, const ReadWait& wait) {
-  const std::optional<std::string> fields = ReceiveMessage(fd, wait);
+  const std::optional<std::string> fields = ReceiveMessage(fd, wait, kMaxAnswerFields);
   std::optional<DecodeAnswer> answer = fields ? ReadAnswer(*fields) : std::nullopt;
   if (!answer) return std::nullopt;
-  std::optional<std::string> data = ReceiveMessage(fd, wait);
+  // A page's data is at most what this computer can hold of it once.
+  std::optional<std::string> data = ReceiveMessage(fd, wait, PageRoom(1));
   if (!data) return std::nullopt;
   answer->image.data = std::move(*data);
+  if (!SoundImage(answer->image)) return std::nullopt;
   return answer;
 }
 

@@ -87,7 +87,8 @@ bool SendAnswer(int fd, const DecodeAnswer& answer);
 // Reads a request or an answer from fd (an answer from a socket that does
 // not block, calling wait whenever it has no bytes yet); nullopt at the end
 // of the stream, on an error, when wait gives up, or for bytes that are no
-// such message.
+// such message (an answer whose image does not hold what its fields say,
+// or larger than this computer can hold, among them).
 std::optional<DecodeRequest> ReceiveRequest(int fd);
 std::optional<DecodeAnswer> ReceiveAnswer(int fd, const ReadWait& wait);
 
