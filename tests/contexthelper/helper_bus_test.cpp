@@ -146,30 +146,23 @@ class HelperBus : public BusFixture {
     ASSERT_TRUE(PumpUntil([&] { return pending.isFinished(); }));
     ASSERT_FALSE(pending.isError()) << pending.error().message().toStdString();
   }
-  // Waits until count runs have finished in all. The count to wait for is
-  // taken before the request goes out: once the request is answered its run
-  // may end before the caller looks.
+  // Waits until count runs have finished in all; take the count before the
+  // request goes out, as its run may end before the caller looks.
   void WaitForRuns(size_t count) {
-    ASSERT_TRUE(PumpUntil([&] { return runs_.size() >= count; }))
-        << runs_.size() << " runs finished, not " << count;
+    ASSERT_TRUE(PumpUntil([&] { return runs_.size() >= count; })) << runs_.size() << " runs finished, not " << count;
   }
 
   // Runs menuvane with args against this bus, letting events run until it
-  // ends (it waits for the Process object's reply, which this process
-  // gives); fails with its stderr unless it exits with 0.
+  // ends (it waits for this process's reply); fails unless it exits with 0.
   void Menuvane(const std::vector<std::string>& args) {
     const auto env = test::ChildEnvironment(home(), {{"DBUS_SESSION_BUS_ADDRESS", address()}});
-    const std::string errFile = home() + "/menuvane.err";
-    std::string command = "menuvane";
-    for (const std::string& a : args) command += " " + a;
+    const std::string errFile = home() + "/menuvane.err", command = "menuvane " + args.at(1);
     const pid_t pid = test::SpawnChild(TESSA_MENUVANE, args, env, errFile);
     ASSERT_GT(pid, 0) << command << ": did not start";
     int status = 0;
     pid_t ended = 0;
-    ASSERT_TRUE(PumpUntil([&] { return ended != 0 || (ended = waitpid(pid, &status, WNOHANG)) != 0; }))
-        << command << ": did not end";
-    ASSERT_EQ(ended, pid) << command << ": waitpid gave " << ended;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    ASSERT_TRUE(PumpUntil([&] { return ended != 0 || (ended = waitpid(pid, &status, WNOHANG)) != 0; })) << command;
+    ASSERT_TRUE(ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << command << ": ended with status " << status << ": " << test::ReadFile(errFile);
   }
 

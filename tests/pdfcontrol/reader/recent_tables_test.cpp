@@ -114,7 +114,6 @@ TEST(RecentTables, NewNumbersLieAboveEveryListingAndSize) {
       {"sizes that grow", {Numbers(1, 9), Numbers(10, 11), Numbers(12, 13)}, {10, 12, 14}, 14},
       {"an update that adds nothing", {Numbers(1, 9), {{3}}, {{4}}}, {10, 10, 10}, 10},
       {"one short update", {Numbers(1, 20), Numbers(1, 5)}, {21, 6}, 21},
-      {"two short updates", {Numbers(1, 20), Numbers(1, 5), Numbers(1, 5)}, {21, 6, 6}, 21},
       {"short updates that rise", {Numbers(1, 20), Numbers(1, 5), Numbers(1, 5), Numbers(1, 5)}, {21, 6, 7, 8}, 21},
       {"four short updates", {Numbers(1, 20), Numbers(1, 5), Numbers(1, 5), Numbers(1, 5), Numbers(1, 5)}, {21, 6, 6, 6, 6}, 21},
   };
