@@ -34,14 +34,11 @@ std::string Rows() {
 // The rows as libtiff codes them in one strip.
 std::string Coded(const std::string& path, uint16_t compression, uint32_t options) {
   TIFF* out = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(out, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(out, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
+  for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, kWidth}, {TIFFTAG_IMAGELENGTH, kHeight},
+                                  {TIFFTAG_BITSPERSAMPLE, 1}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE},
+                                  {TIFFTAG_COMPRESSION, compression}, {TIFFTAG_ROWSPERSTRIP, kHeight}})
+    TIFFSetField(out, tag, value);
   if (compression == COMPRESSION_CCITTFAX3) TIFFSetField(out, TIFFTAG_GROUP3OPTIONS, options);
-  TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, kHeight);
   std::string rows = Rows();
   const size_t rowBytes = (kWidth + 7) / 8;
   for (uint32_t y = 0; y < kHeight; ++y) TIFFWriteScanline(out, rows.data() + y * rowBytes, y);
@@ -66,8 +63,9 @@ const Case kCases[] = {
     {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS, FaxCoding::kGroup3TwoD},
 };
 
-// Every coding passes as written, for its own size only.
-TEST(FaxCodingDamage, PassesEveryCodingForItsOwnSizeOnly) {
+// Every coding passes as written, for its own size only; data cut short,
+// or with bytes overwritten mid-way, is refused.
+TEST(FaxCodingDamage, PassesEveryCodingForItsOwnSizeOnlyAndRefusesDamage) {
   tessa::test::TempDir dir;
   for (const Case& c : kCases) {
     const std::string data = Coded(dir.file("fax.tif"), c.compression, c.options);
@@ -76,22 +74,9 @@ TEST(FaxCodingDamage, PassesEveryCodingForItsOwnSizeOnly) {
     EXPECT_NE(FaxCodingDamage(data, kWidth + 1, kHeight, c.coding), "");
     EXPECT_NE(FaxCodingDamage(data, kWidth - 1, kHeight, c.coding), "");
     EXPECT_NE(FaxCodingDamage(data, kWidth, kHeight + 1, c.coding), "");  // runs into the end codes
-  }
-}
-
-// Data cut short, or with bytes overwritten mid-way, is refused.
-TEST(FaxCodingDamage, RefusesDataCutShortOrOverwritten) {
-  tessa::test::TempDir dir;
-  for (const Case& c : kCases) {
-    const std::string data = Coded(dir.file("fax.tif"), c.compression, c.options);
-    SCOPED_TRACE(std::to_string(c.compression) + "/" + std::to_string(c.options));
     EXPECT_NE(FaxCodingDamage(data.substr(0, data.size() / 2), kWidth, kHeight, c.coding), "");
-    std::string zeroed = data;
-    zeroed.replace(data.size() / 3, 4, 4, '\0');
-    EXPECT_NE(FaxCodingDamage(zeroed, kWidth, kHeight, c.coding), "");
-    std::string ones = data;
-    ones.replace(data.size() / 3, 4, 4, '\xFF');
-    EXPECT_NE(FaxCodingDamage(ones, kWidth, kHeight, c.coding), "");
+    for (const char fill : {'\0', '\xFF'})
+      EXPECT_NE(FaxCodingDamage(std::string(data).replace(data.size() / 3, 4, 4, fill), kWidth, kHeight, c.coding), "");
   }
   EXPECT_NE(FaxCodingDamage("", kWidth, 1, FaxCoding::kGroup4), "");
 }

@@ -17,17 +17,13 @@ namespace {
 std::string DecodeWithLibtiff(const std::string& path, const std::string& codes, long width, long height) {
   TIFF* out = TIFFOpen(path.c_str(), "w");
   if (!out) return "";
-  TIFFSetField(out, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-  TIFFSetField(out, TIFFTAG_IMAGELENGTH, uint32_t(height));
-  TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+  for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, uint32_t(width)}, {TIFFTAG_IMAGELENGTH, uint32_t(height)},
+                                  {TIFFTAG_BITSPERSAMPLE, 1}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE},
+                                  {TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4}, {TIFFTAG_ROWSPERSTRIP, uint32_t(height)}})
+    TIFFSetField(out, tag, value);
   const bool written = TIFFWriteRawStrip(out, 0, const_cast<char*>(codes.data()), tmsize_t(codes.size())) == tmsize_t(codes.size());
   TIFFClose(out);
-  if (!written) return "";
-  TIFF* in = TIFFOpen(path.c_str(), "r");
+  TIFF* in = written ? TIFFOpen(path.c_str(), "r") : nullptr;
   if (!in) return "";
   const size_t rowBytes = size_t(width + 7) / 8;
   std::string rows(rowBytes * size_t(height), '\0');
@@ -37,10 +33,8 @@ std::string DecodeWithLibtiff(const std::string& path, const std::string& codes,
   return read ? rows : "";
 }
 
-// Rows of runs of every length the codes have (short, terminating, make-up,
-// the long make-ups and past them), rows repeated and shifted a little,
-// rows of one colour and rows starting black; the bits past the width are
-// set, to be ignored.
+// Rows of runs of every length the codes have, rows repeated and shifted a
+// little, of one colour and starting black; bits past the width are set.
 std::string TestRows(long width, long height, size_t rowBytes) {
   std::mt19937 random(5);
   const long lengths[] = {1, 2, 3, 4, 7, 63, 64, 65, 127, 1728, 1791, 1792, 2559, 2560, 2623, 2624, 2700, 5000};
@@ -80,14 +74,12 @@ TEST(Group4Encoder, LibtiffDecodesEveryRowAsItWas) {
     ASSERT_FALSE(codes.empty());
     const std::string decoded = DecodeWithLibtiff(dir.file("g4.tif"), codes, width, height);
     ASSERT_FALSE(decoded.empty()) << "black bit " << blackBit;
-    const size_t decodedBytes = size_t(width + 7) / 8;
-    for (long y = 0; y < height; ++y) {
+    for (long y = 0; y < height; ++y)
       for (long x = 0; x < width; ++x) {
         const bool bit = rows[size_t(y) * rowBytes + size_t(x) / 8] & (0x80 >> (x % 8));
-        const bool black = decoded[size_t(y) * decodedBytes + size_t(x) / 8] & (0x80 >> (x % 8));
+        const bool black = decoded[size_t(y) * (size_t(width + 7) / 8) + size_t(x) / 8] & (0x80 >> (x % 8));
         ASSERT_EQ(black, bit == bool(blackBit)) << "black bit " << blackBit << ", row " << y << ", pixel " << x;
       }
-    }
   }
   EXPECT_EQ(EncodeGroup4(rows, width, height + 1, rowBytes, 1), "");
   EXPECT_EQ(EncodeGroup4(rows, width * 9, height, rowBytes, 1), "");

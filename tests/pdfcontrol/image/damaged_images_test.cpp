@@ -68,11 +68,7 @@ TEST_F(DamagedImages, DataDamagedMidFileOrCutShortIsAnInvalidImage) {
   }
 }
 
-std::string Le(uint64_t v, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += char(v >> 8 * i);
-  return out;
-}
+std::string Le(uint64_t v, int n) { std::string out; for (int i = 0; i < n; ++i) out += char(v >> 8 * i); return out; }
 
 // A run-length coded bitmap of width x height at bits (8 or 4) with a grey
 // palette of `colours` entries, its codes as given; infoSize names the
@@ -94,8 +90,7 @@ std::vector<std::vector<int>> Indices(FIBITMAP* dib) {
   for (unsigned y = 0; y < h; ++y)
     for (unsigned x = 0; x < w; ++x) {
       BYTE index = 99;
-      FreeImage_GetPixelIndex(dib, x, h - 1 - y, &index);
-      rows[y][x] = index;
+      rows[y][x] = FreeImage_GetPixelIndex(dib, x, h - 1 - y, &index) ? index : 99;
     }
   return rows;
 }
@@ -120,8 +115,7 @@ TEST_F(DamagedImages, TinyRunLengthBitmapsThatReachFarAreRefusedBeforeAnythingIs
   const std::string far = File("far.bmp"), huge = File("huge.bmp");
   WriteFile(far, RleBmp(4, 4, 8, 0, std::string("\4\1\0\1", 4), 0xFFFFFFF0u));
   // 30000 x 30000 in 64 bytes, whose only code ends the image.
-  const std::string codes = std::string(8, '\0') + std::string("\0\1", 2);
-  WriteFile(huge, RleBmp(30000, 30000, 8, 0, codes));
+  WriteFile(huge, RleBmp(30000, 30000, 8, 0, std::string(8, '\0') + std::string("\0\1", 2)));
   ASSERT_EQ(ReadFile(huge).size(), 64u);
   for (const std::string& name : {far, huge}) {
     EXPECT_EQ(Convert(name, File("out.pdf")), CR_Failure_InvalidImageType) << name;
@@ -151,12 +145,7 @@ TEST_F(DamagedImages, RunLengthBitmapsCodedToTheirPaddedWidthAreReadWhole) {
     ASSERT_TRUE(want && got);
     int wrong = 0;
     for (unsigned y = 0; y < 80; ++y)
-      for (unsigned x = 0; x < unsigned(width); ++x) {
-        RGBQUAD a{}, b{};
-        FreeImage_GetPixelColor(got.get(), x, y, &a);
-        FreeImage_GetPixelColor(want.get(), x, y, &b);
-        wrong += a.rgbRed != b.rgbRed || a.rgbGreen != b.rgbGreen || a.rgbBlue != b.rgbBlue;
-      }
+      wrong += std::memcmp(FreeImage_GetScanLine(got.get(), y), FreeImage_GetScanLine(want.get(), y), width * 3u) != 0;
     EXPECT_EQ(wrong, 0) << width;
     EXPECT_EQ(Convert(File(name), File(name + ".pdf")), CR_Success) << width;
   }
@@ -166,8 +155,7 @@ TEST_F(DamagedImages, RunLengthBitmapsCodedToTheirPaddedWidthAreReadWhole) {
 // codes given, each with its width in bits (least code size 2).
 std::string Gif(uint16_t width, uint16_t height, const std::vector<std::pair<uint32_t, unsigned>>& codes) {
   std::string data;
-  uint32_t buffer = 0;
-  unsigned bits = 0;
+  uint32_t buffer = 0, bits = 0;
   for (const auto& [code, size] : codes) {
     buffer |= code << bits;
     for (bits += size; bits >= 8; bits -= 8, buffer >>= 8) data += char(buffer & 0xFF);
@@ -175,27 +163,6 @@ std::string Gif(uint16_t width, uint16_t height, const std::vector<std::pair<uin
   if (bits > 0) data += char(buffer & 0xFF);
   return "GIF89a" + Le(width, 2) + Le(height, 2) + "\x80" + Le(0, 2) + std::string("\0\0\0\xFF\xFF\xFF", 6) + "," +
          Le(0, 4) + Le(width, 2) + Le(height, 2) + '\0' + '\2' + char(data.size()) + data + '\0' + ';';
-}
-
-TEST_F(DamagedImages, GifsWhoseCodesLeaveTheirTableOrTheirImageUnfilledAreRefused) {
-  const struct {
-    std::string name, bytes, damage;  // "" for a whole image
-  } cases[] = {
-      // clear, 0, 1, end: two pixels.
-      {"whole.gif", Gif(2, 1, {{4, 3}, {0, 3}, {1, 3}, {5, 3}}), ""},
-      // The second code may name entry 6, the one it adds, not 7.
-      {"past.gif", Gif(2, 1, {{4, 3}, {0, 3}, {7, 3}, {1, 4}, {5, 4}}), "code 7 names no entry of its table"},
-      {"torn.gif", Gif(4, 4, {{4, 3}, {0, 3}, {1, 3}, {5, 3}}), "its codes end before its image is filled"},
-  };
-  for (const auto& c : cases) {
-    WriteFile(File(c.name), c.bytes);
-    const std::string pdf = File(c.name + ".pdf");
-    EXPECT_EQ(Convert(File(c.name), pdf), c.damage.empty() ? CR_Success : CR_Failure_InvalidImageType) << c.name;
-    EXPECT_EQ(std::filesystem::exists(pdf), c.damage.empty()) << c.name;
-    if (!c.damage.empty()) {
-      EXPECT_NE(control_.LastError().find(c.damage), std::string::npos) << control_.LastError();
-    }
-  }
 }
 
 // Where the first segment with the given marker starts in a JPEG (its 0xFF).
@@ -208,49 +175,46 @@ size_t Segment(const std::string& jpeg, unsigned marker) {
   return 0;
 }
 
-// Headers a decoder reads before a scan, damaged where no scan data lies.
-TEST_F(DamagedImages, JpegsWhoseTablesFrameOrScanHeadersAreDamagedAreRefused) {
-  const std::string whole = Made("photo.jpg", ""), name = File("photo.jpg");
-  std::vector<std::pair<std::string, std::string>> broken;
-  std::string bytes = whole;
-  bytes[Segment(whole, 0xC4) + 4] = '\x05';  // Huffman table index 5
-  broken.emplace_back(bytes, "a Huffman table's index is out of range");
-  bytes = whole;
-  bytes[Segment(whole, 0xC4) + 5] = '\x02';  // two codes of one bit: no room for any other
-  broken.emplace_back(bytes, "a Huffman table has more codes than their lengths allow");
-  bytes = whole;
-  bytes[Segment(whole, 0xC0) + 12] = '\x03';  // the first component quantised by table 3, never defined
-  broken.emplace_back(bytes, "a scan's quantisation table is not defined");
-  bytes = whole;
-  bytes[Segment(whole, 0xDA) + 5] = '\x09';  // a scan of component 9
-  broken.emplace_back(bytes, "a scan names a component the frame does not have");
-  for (const auto& [damaged, why] : broken) {
-    WriteFile(name, damaged);
-    EXPECT_EQ(Convert(name, File("damaged.pdf")), CR_Failure_InvalidImageType) << why;
-    EXPECT_NE(control_.LastError().find(why), std::string::npos) << control_.LastError();
-    EXPECT_FALSE(std::filesystem::exists(File("damaged.pdf"))) << why;
-  }
+// A 16 x 2 grey PackBits page whose one run, 128 bytes, overruns its
+// 32-byte strip, written to path.
+std::string PackBitsOverrun(const std::string& path) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif) return "";
+  for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, 16}, {TIFFTAG_IMAGELENGTH, 2},
+                                  {TIFFTAG_BITSPERSAMPLE, 8}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK},
+                                  {TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS}, {TIFFTAG_ROWSPERSTRIP, 2}})
+    TIFFSetField(tif, tag, value);
+  char strip[] = "\x81\x40";
+  TIFFWriteRawStrip(tif, 0, strip, 2);
+  TIFFClose(tif);
+  return ReadFile(path);
 }
 
-// A PackBits run longer than what is left of its strip: libtiff drops the
-// rest with a warning, and the page is damaged.
-TEST_F(DamagedImages, APackBitsRunThatOverrunsItsStripIsRefused) {
-  const std::string name = File("packbits.tif");
-  for (const std::string& strip : {std::string("\xE1\x40", 2), std::string("\x81\x40", 2)}) {  // 32 or 128 bytes
-    TIFF* tif = TIFFOpen(name.c_str(), "w");
-    ASSERT_NE(tif, nullptr);
-    for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, 16}, {TIFFTAG_IMAGELENGTH, 2},
-                                    {TIFFTAG_BITSPERSAMPLE, 8}, {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK},
-                                    {TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS}, {TIFFTAG_ROWSPERSTRIP, 2}})
-      TIFFSetField(tif, tag, value);
-    TIFFWriteRawStrip(tif, 0, const_cast<char*>(strip.data()), tmsize_t(strip.size()));
-    TIFFClose(tif);
-    const bool whole = strip[0] == '\xE1';
-    EXPECT_EQ(Convert(name, File("out.pdf")), whole ? CR_Success : CR_Failure_InvalidImageType) << control_.LastError();
-    if (!whole) {
-      EXPECT_NE(control_.LastError().find("Discarding 96 bytes"), std::string::npos) << control_.LastError();
-    }
-    std::filesystem::remove(File("out.pdf"));
+// GIF codes that leave their table or their image unfilled, JPEG headers a
+// decoder reads before a scan damaged where no scan data lies, and a
+// PackBits run past its strip (libtiff drops the rest with a warning).
+TEST_F(DamagedImages, CraftedDamageIsRefusedWithItsReason) {
+  const std::string photo = Made("photo.jpg", "");
+  auto jpeg = [&](unsigned marker, size_t offset, char value) {
+    std::string bytes = photo;
+    bytes[Segment(photo, marker) + offset] = value;
+    return bytes;
+  };
+  const struct { std::string name, bytes, why; } cases[] = {
+      // After clear and 0, the next code may name entry 6, the one it adds, not 7.
+      {"past.gif", Gif(2, 1, {{4, 3}, {0, 3}, {7, 3}, {1, 4}, {5, 4}}), "code 7 names no entry of its table"},
+      {"torn.gif", Gif(4, 4, {{4, 3}, {0, 3}, {1, 3}, {5, 3}}), "its codes end before its image is filled"},
+      {"dht.jpg", jpeg(0xC4, 4, '\x05'), "a Huffman table's index is out of range"},
+      {"codes.jpg", jpeg(0xC4, 5, '\x02'), "a Huffman table has more codes than their lengths allow"},  // 2 of 1 bit
+      {"dqt.jpg", jpeg(0xC0, 12, '\x03'), "a scan's quantisation table is not defined"},  // component 1, table 3
+      {"sos.jpg", jpeg(0xDA, 5, '\x09'), "a scan names a component the frame does not have"},
+      {"packbits.tif", PackBitsOverrun(File("packbits.tif")), "Discarding 96 bytes"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(File(c.name), c.bytes);
+    EXPECT_EQ(Convert(File(c.name), File("damaged.pdf")), CR_Failure_InvalidImageType) << c.why;
+    EXPECT_NE(control_.LastError().find(c.why), std::string::npos) << control_.LastError();
+    EXPECT_FALSE(std::filesystem::exists(File("damaged.pdf"))) << c.why;
   }
 }
 

@@ -475,18 +475,15 @@ TEST_F(PixelFidelity, AdobeCmykJpegShowsItsColours) {
 TEST_F(PixelFidelity, AnimatedGifFramesArePagesInOrder) {
   const std::string gif = File("moving.gif");
   ASSERT_EQ(RunCommand("convert logo: -resize 120x90 \\( +clone -fill red -draw 'rectangle 10,10 40,30' \\) "
-                       "\\( +clone -fill blue -draw 'circle 80,50 90,60' \\) -layers Optimize " + ShellQuote(gif))
-                .exitCode,
-            0);
-  ASSERT_EQ(RunCommand("convert " + ShellQuote(gif) + " -coalesce " + ShellQuote(File("shown-%d.png"))).exitCode, 0);
+                       "\\( +clone -fill blue -draw 'circle 80,50 90,60' \\) -layers Optimize " + ShellQuote(gif) +
+                       " && convert " + ShellQuote(gif) + " -coalesce " + ShellQuote(File("shown-%d.png"))).exitCode, 0);
   const std::string pdf = File("moving.pdf");
   ASSERT_EQ(Convert(gif, pdf), CR_Success) << control_.LastError();
   const PdfReport report = InspectPdf(pdf);
   EXPECT_TRUE(report.checkPassed);
   ASSERT_EQ(report.pages, 3);
   for (int page = 1; page <= 3; ++page) {
-    Dib shown = Render(pdf, page, File("moving.page"));
-    Dib want = Expected(File("shown-" + std::to_string(page - 1) + ".png"));
+    Dib shown = Render(pdf, page, File("moving.page")), want = Expected(File("shown-" + std::to_string(page - 1) + ".png"));
     ASSERT_TRUE(shown && want) << page;
     EXPECT_EQ(MaxDifference(shown.get(), want.get()), 0) << "page " << page;
   }
@@ -525,10 +522,9 @@ void WriteFaxTiff(const std::string& path, FIBITMAP* dib, uint16_t compression, 
 Dib RenderWith(const std::string& reader, const std::string& pdf, const std::string& prefix) {
   if (reader == "poppler") return Render(pdf, 1, prefix);
   const std::string png = prefix + "." + reader + ".png", dpi = std::to_string(72 * kZoom);
-  const std::string command = reader == "mutool"
-                                  ? "mutool draw -q -r " + dpi + " -o " + ShellQuote(png) + " " + ShellQuote(pdf) + " 1"
-                                  : "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r" + dpi + " -o " +
-                                        ShellQuote(png) + " " + ShellQuote(pdf);
+  const std::string command = (reader == "mutool" ? "mutool draw -q -r " + dpi + " -o " + ShellQuote(png) + " "
+                               : "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r" + dpi + " -o " + ShellQuote(png) + " ") +
+                              ShellQuote(pdf) + (reader == "mutool" ? " 1" : "");
   const auto r = RunCommand(command);
   EXPECT_EQ(r.exitCode, 0) << command << r.output;
   Dib drawn(FreeImage_Load(FIF_PNG, png.c_str(), 0));
@@ -732,26 +728,20 @@ TEST_F(PixelFidelity, DecodedPagesArePredictedAndKeepEveryPixel) {
   }
 }
 
-// A scanned page of black and white (round letters with ragged edges, and
-// specks) goes in as Group 4, which is smaller than Flate there, and every
-// pixel shows as it was, whichever index is black and on a two-colour
-// palette too.
+// A scanned page of black and white (round letters of a pen a few pixels
+// wide with ragged edges, and specks) goes in as Group 4, which is smaller
+// than Flate there, and every pixel shows as it was, whichever index is
+// black and on a two-colour palette too.
 TEST_F(PixelFidelity, BilevelScansGoInAsGroup4AndShowEveryPixel) {
   auto hash = [](unsigned a, unsigned b) { return (a * 2654435761u ^ b * 40503u) * 2246822519u >> 7; };
   auto ink = [&](int x, int y) {
-    // Round letters of a pen a few pixels wide, a cell each, their edges
-    // left ragged by a scanner's threshold.
     const int cx = x / 16, cy = y / 24, dx = x % 16 - 8, dy = y % 24 - 12;
     const unsigned shape = hash(unsigned(cx), unsigned(cy));
     const int outer = 36 + int(shape % 4) * 6, d = dx * dx + dy * dy + int(hash(unsigned(x), unsigned(y)) % 7) - 3;
     const bool stroke = x < 290 && shape % 5 != 0 && d <= outer && d >= outer - 28 && (shape % 3 != 0 || dx < 3);
     return stroke != (hash(unsigned(x), unsigned(y)) % 997 < 3);
   };
-  const struct {
-    const char* name;
-    RGBQUAD colours[2];
-    unsigned inkIndex;
-  } cases[] = {
+  const struct { const char* name; RGBQUAD colours[2]; unsigned inkIndex; } cases[] = {
       {"black-0", {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0},
       {"black-1", {{255, 255, 255, 0}, {0, 0, 0, 0}}, 1},
       {"two-colours", {{40, 200, 250, 0}, {0, 0, 150, 0}}, 1},

@@ -18,13 +18,10 @@ namespace {
 void WriteG4Page(const std::string& path) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 8);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+  for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, 16}, {TIFFTAG_IMAGELENGTH, 8},
+                                  {TIFFTAG_BITSPERSAMPLE, 1}, {TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4},
+                                  {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE}, {TIFFTAG_ROWSPERSTRIP, 8}})
+    TIFFSetField(tif, tag, value);
   for (uint32_t row = 0; row < 8; ++row) {
     unsigned char line[2] = {row % 2 ? 0xFF : 0x00, 0x0F};
     ASSERT_EQ(TIFFWriteScanline(tif, line, row, 0), 1);
@@ -37,11 +34,8 @@ void WriteG4Page(const std::string& path) {
 void SetStripByteCount(const std::string& path, uint32_t count) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   auto read32 = [&](std::streamoff at) { uint32_t v = 0; file.seekg(at); file.read(reinterpret_cast<char*>(&v), 4); return v; };
-  const uint32_t ifd = read32(4);
-  uint16_t entries = 0;
-  file.seekg(ifd);
-  file.read(reinterpret_cast<char*>(&entries), 2);
-  for (uint16_t i = 0; i < entries; ++i) {
+  const uint32_t ifd = read32(4), entries = read32(ifd) & 0xFFFF;
+  for (uint32_t i = 0; i < entries; ++i) {
     const std::streamoff entry = ifd + 2 + 12 * i;
     if ((read32(entry) & 0xFFFF) != TIFFTAG_STRIPBYTECOUNTS) continue;
     file.seekp(entry + 8);

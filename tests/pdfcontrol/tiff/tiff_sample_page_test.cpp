@@ -160,20 +160,26 @@ TEST_F(TiffSamplePage, BandedRowsAreFreeImagesDecode) {
 // Pages a bitmap cannot hold as they are, CMYK and grey of 2 or 4 bits,
 // are read on this road whatever their size and keep their samples.
 TEST_F(TiffSamplePage, CmykAndFewBitGreyPagesKeepTheirSamples) {
+  // Reads path on this road to the rows expected, and converts it to one image of the colour.
+  auto check = [&](const std::string& path, const std::string& expected, const char* color, SamplePage& page,
+                   PdfReport& report) {
+    ASSERT_EQ(Read(path, page, {}), SamplePageRead::kRead) << path;
+    EXPECT_EQ(StreamRows(page.stream), expected) << path;
+    ASSERT_EQ(Convert(path, path + ".pdf"), CR_Success) << path << control_.LastError();
+    report = InspectPdf(path + ".pdf");
+    EXPECT_TRUE(report.checkPassed);
+    ASSERT_EQ(report.images.size(), 1u);
+    EXPECT_EQ(report.images[0].color, color) << path;
+  };
   for (const Kind& kind : {Kind{"cmyk8-strips", 4, 8, 5, COMPRESSION_LZW}, Kind{"cmyk8-tiles", 4, 8, 0, COMPRESSION_NONE},
                            Kind{"cmyk16-strips", 4, 16, 7, COMPRESSION_ADOBE_DEFLATE}}) {
     const std::string path = File(std::string(kind.name) + ".tif");
     std::string expected;
     WritePage(path, kind, 37, 83, &expected);
     SamplePage page;
-    ASSERT_EQ(Read(path, page, {}), SamplePageRead::kRead) << kind.name;
+    PdfReport report;
+    ASSERT_NO_FATAL_FAILURE(check(path, expected, "cmyk", page, report));
     EXPECT_EQ(page.components, 4);
-    EXPECT_EQ(StreamRows(page.stream), expected) << kind.name;
-    ASSERT_EQ(Convert(path, path + ".pdf"), CR_Success) << kind.name << control_.LastError();
-    const PdfReport report = InspectPdf(path + ".pdf");
-    EXPECT_TRUE(report.checkPassed);
-    ASSERT_EQ(report.images.size(), 1u);
-    EXPECT_EQ(report.images[0].color, "cmyk") << kind.name;
   }
   // Grey of 2 bits with black as 0, of 4 bits with white as 0: black comes out as 0.
   for (const int bits : {2, 4}) {
@@ -181,35 +187,26 @@ TEST_F(TiffSamplePage, CmykAndFewBitGreyPagesKeepTheirSamples) {
     const std::string path = File("grey" + std::to_string(bits) + ".tif");
     const uint32_t width = 37, height = 20, rowBytes = (width * bits + 7) / 8;
     std::string expected;
-    {
-      TIFF* tif = TIFFOpen(path.c_str(), "w");
-      ASSERT_NE(tif, nullptr);
-      for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, width}, {TIFFTAG_IMAGELENGTH, height},
-                                       {TIFFTAG_BITSPERSAMPLE, bits},
-                                       {TIFFTAG_PHOTOMETRIC, whiteAsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK},
-                                       {TIFFTAG_COMPRESSION, COMPRESSION_LZW}, {TIFFTAG_ROWSPERSTRIP, 6}})
-        TIFFSetField(tif, tag, value);
-      for (uint32_t y = 0; y < height; ++y) {
-        std::string row(rowBytes, '\0');
-        for (uint32_t x = 0; x < width; ++x) {
-          const unsigned v = (x * 3 + y * 5 + x * y) % (1u << bits);
-          row[x * bits / 8] = char(row[x * bits / 8] | v << (8 - bits - x * bits % 8));
-        }
-        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
-        for (char& c : row) c = whiteAsZero ? char(~c) : c;
-        expected += row;
-      }
-      TIFFClose(tif);
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    for (const auto& [tag, value] : {std::pair<uint32_t, uint32_t>{TIFFTAG_IMAGEWIDTH, width}, {TIFFTAG_IMAGELENGTH, height},
+                                     {TIFFTAG_BITSPERSAMPLE, bits},
+                                     {TIFFTAG_PHOTOMETRIC, whiteAsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK},
+                                     {TIFFTAG_COMPRESSION, COMPRESSION_LZW}, {TIFFTAG_ROWSPERSTRIP, 6}})
+      TIFFSetField(tif, tag, value);
+    for (uint32_t y = 0; y < height; ++y) {
+      std::string row(rowBytes, '\0');
+      for (uint32_t x = 0; x < width; ++x)
+        row[x * bits / 8] = char(row[x * bits / 8] | ((x * 3 + y * 5 + x * y) % (1u << bits)) << (8 - bits - x * bits % 8));
+      ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+      for (char& c : row) c = whiteAsZero ? char(~c) : c;
+      expected += row;
     }
+    TIFFClose(tif);
     SamplePage page;
-    ASSERT_EQ(Read(path, page, {}), SamplePageRead::kRead) << bits;
+    PdfReport report;
+    ASSERT_NO_FATAL_FAILURE(check(path, expected, "gray", page, report));
     EXPECT_EQ(page.bitsPerComponent, bits);
-    EXPECT_EQ(StreamRows(page.stream), expected) << bits;
-    ASSERT_EQ(Convert(path, path + ".pdf"), CR_Success) << bits << control_.LastError();
-    const PdfReport report = InspectPdf(path + ".pdf");
-    EXPECT_TRUE(report.checkPassed);
-    ASSERT_EQ(report.images.size(), 1u);
-    EXPECT_EQ(report.images[0].color, "gray");
     EXPECT_EQ(report.images[0].bpc, bits);
   }
 }
