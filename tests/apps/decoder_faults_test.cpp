@@ -1,25 +1,21 @@
-// A decoder that hangs, writes past its memory or crashes costs the one file
-// it was decoding: the image libraries run in tessaprint-decode, apart from
-// the program, so the run goes on after it, bounded in time, and a stop
-// signal is not kept waiting by it. A private part that cannot be had is an
-// ordinary failure of the files that need it. The hostile files are a few
-// bytes away from files an image program wrote, and fail inside FreeImage.
+// A decoder (tessaprint-decode) that hangs, writes past its memory or crashes costs
+// the one file it was decoding; the run goes on, bounded in time, and a stop signal
+// is not kept waiting. A missing private part is an ordinary failure of the files
+// that need it. The hostile files fail inside FreeImage.
 #include <gtest/gtest.h>
-#include <zlib.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/child_process.h"
 #include "support/hostile_images.h"
 #include "support/pdf_report.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace tessa {
 namespace {
@@ -31,9 +27,7 @@ const fs::path kDemoData = TESSA_BINARY_DIR "/share/tessaprint/Demo Data";
 class DecoderFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(dir_.path() / "in");
-    fs::create_directories(dir_.path() / "out");
-    fs::create_directories(dir_.path() / "home");
+    for (const char* folder : {"in", "out", "home"}) fs::create_directories(dir_.path() / folder);
   }
   std::string file(const std::string& name) const { return dir_.file(name); }
   std::vector<std::string> Env(const std::map<std::string, std::string>& overrides = {}) const {
@@ -42,26 +36,6 @@ class DecoderFaults : public ::testing::Test {
 
   test::TempDir dir_;
 };
-
-// The decoding processes started by the program pid, now.
-std::vector<pid_t> DecodersOf(pid_t pid) {
-  std::vector<pid_t> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos || line.find("(tessaprint-deco") == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == pid) found.push_back(std::stoi(name));
-  }
-  return found;
-}
 
 TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
   test::WriteFile(file("in/1 hangs.pict"), test::kHangingPict);
@@ -76,8 +50,7 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
                      120);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  // The hanging file costs its bound once (the retry with the type detected
-  // is answered from what the decoder did), not a run that never ends.
+  // The hanging file costs its bound once (the retry with the type detected is answered).
   EXPECT_LT(seconds, 30.0);
   const std::string log = test::ReadFile(file("run.log"));
   EXPECT_NE(log.find("(the image decoder took longer than 2 seconds on this file and was ended). Input File: " +
@@ -88,9 +61,8 @@ TEST_F(DecoderFaults, EachFaultCostsItsFileAndTheRunGoesOnBoundedInTime) {
                      file("in/2 crashes.ras")),
             std::string::npos)
       << log;
-  // The ICO writes past a block of FreeImage's; only the C library's
-  // allocator notices (see HeapOverrunsAbort), and what the file gives
-  // otherwise is not known.
+  // The ICO writes past a FreeImage block: only the C library's allocator notices
+  // (see HeapOverrunsAbort); what the file gives otherwise is not known.
   if (test::HeapOverrunsAbort()) {
     EXPECT_NE(log.find("(killed by signal 6, Aborted)). Input File: " + file("in/4 aborts.ico")), std::string::npos)
         << log;
@@ -109,10 +81,11 @@ TEST_F(DecoderFaults, AStopSignalEndsARunWaitingOnAHangingDecoder) {
   ASSERT_GT(pid, 0);
   // Once the decoder is at work (it then loops for ever on the file).
   std::vector<pid_t> decoders;
-  for (int i = 0; i < 1000 && decoders.empty(); ++i) {
-    decoders = DecodersOf(pid);
-    if (decoders.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  test::WaitUntil([&] {
+    std::istringstream pids(test::RunCommand("pgrep -P " + std::to_string(pid) + " '^tessaprint-deco'").output);
+    for (pid_t decoder = 0; pids >> decoder;) decoders.push_back(decoder);
+    return !decoders.empty();
+  });
   ASSERT_FALSE(decoders.empty());
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(test::WaitForChild(pid, 10000), 128 + SIGTERM);
@@ -121,43 +94,12 @@ TEST_F(DecoderFaults, AStopSignalEndsARunWaitingOnAHangingDecoder) {
   for (pid_t decoder : decoders) EXPECT_FALSE(fs::exists("/proc/" + std::to_string(decoder) + "/stat")) << decoder;
 }
 
-// A PNG of width x height RGBA pixels, every one the same (its rows
-// compress to almost nothing, so the file's size lets it be decoded).
-std::string UniformRgbaPng(uint32_t width, uint32_t height) {
-  auto u32 = [](uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  auto chunk = [&u32](const std::string& kind, const std::string& data) {
-    const std::string body = kind + data;
-    return u32(static_cast<uint32_t>(data.size())) + body +
-           u32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
-  };
-  std::string row(1 + size_t(width) * 4, '\0');
-  for (size_t x = 0; x < width; ++x) row.replace(1 + x * 4, 4, "\x80\x40\x20\xff");
-  z_stream z{};
-  deflateInit(&z, 9);
-  std::string idat;
-  char out[1 << 16];
-  for (uint32_t y = 0; y <= height; ++y) {
-    z.next_in = reinterpret_cast<Bytef*>(y < height ? row.data() : nullptr);
-    z.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out);
-      z.avail_out = sizeof out;
-      deflate(&z, y < height ? Z_NO_FLUSH : Z_FINISH);
-      idat.append(out, sizeof out - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", u32(width) + u32(height) + std::string("\x08\x06\0\0\0", 5)) +
-         chunk("IDAT", idat) + chunk("IEND", "");
-}
-
-// The decoding process's memory is bounded: a page larger than its share
-// of it is refused before it is decoded, naming the share; the same page
-// decodes under the usual bound.
+// A page larger than the decoding process's memory share is refused before it is
+// decoded, naming the share; the same page decodes under the usual bound.
 TEST_F(DecoderFaults, APageLargerThanTheDecodersMemoryIsRefused) {
-  test::WriteFile(file("in/large.png"), UniformRgbaPng(4000, 4000));  // 61 MB decoded
+  // 4000 x 4000 RGBA pixels, every one the same: 61 MB decoded, a small file.
+  const std::vector<std::string> convert = {"-size", "4000x4000", "xc:#804020", "PNG32:" + file("in/large.png")};
+  ASSERT_EQ(test::RunChild("/usr/bin/convert", convert, Env()).exitCode, 0);
   const test::ChildResult bounded = test::RunChild(
       test::TessaprintPath(), {"/S", file("in/large.png"), "/T", file("out/bounded.pdf")},
       Env({{"TESSAPRINT_DECODE_MEMORY_MB", "200"}}));
@@ -171,12 +113,11 @@ TEST_F(DecoderFaults, APageLargerThanTheDecodersMemoryIsRefused) {
   EXPECT_TRUE(test::PdfIsSound(file("out/usual.pdf")));
 }
 
-// A copy of the program and its private libraries, found through the
-// library path before the build's own, without the private part named gone.
+// A copy of the program and its private libraries (found first through the library
+// path) without the decoder and the PDF model module.
 TEST_F(DecoderFaults, AMissingPrivatePartIsAnOrdinaryFailureOfTheFilesThatNeedIt) {
   const fs::path bin = dir_.path() / "tree/bin", lib = dir_.path() / "tree/lib";
-  fs::create_directories(bin);
-  fs::create_directories(lib);
+  for (const fs::path& folder : {bin, lib}) fs::create_directories(folder);
   fs::copy_file(test::TessaprintPath(), bin / "tessaprint");
   for (const auto& entry : fs::directory_iterator(TESSA_BINARY_DIR "/lib")) {
     const std::string name = entry.path().filename();
@@ -186,12 +127,10 @@ TEST_F(DecoderFaults, AMissingPrivatePartIsAnOrdinaryFailureOfTheFilesThatNeedIt
   const auto env = Env({{"LD_LIBRARY_PATH", lib.string()}});
   fs::copy_file(kDemoData / "Checkerboard.png", file("in/in.png"));
   fs::copy_file(kDemoData / "Rings.gif", file("in/in.gif"));
-  // A PDF with object streams, as qpdf writes it: appending to it needs the
-  // PDF model module.
+  // Appending to a PDF with object streams needs the PDF model module.
   ASSERT_EQ(test::RunChild("/usr/bin/img2pdf", {file("in/in.png"), "-o", file("plain.pdf")}, env).exitCode, 0);
-  ASSERT_EQ(test::RunChild("/usr/bin/qpdf", {"--object-streams=generate", file("plain.pdf"), file("out/model.pdf")}, env)
-                .exitCode,
-            0);
+  const std::vector<std::string> qpdf = {"--object-streams=generate", file("plain.pdf"), file("out/model.pdf")};
+  ASSERT_EQ(test::RunChild("/usr/bin/qpdf", qpdf, env).exitCode, 0);
   const std::string model = test::ReadFile(file("out/model.pdf"));
   const std::string program = (bin / "tessaprint").string();
 

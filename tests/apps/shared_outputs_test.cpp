@@ -56,15 +56,13 @@ class SharedOutputs : public ::testing::Test {
     return test::RunChild("/usr/bin/prlimit", all, env_);
   }
 
-  // Skips the test unless a second user can act here: the tests run as
-  // root, which setpriv turns into the user nobody (65534).
+  // A second user can act here: root, turned by setpriv into nobody (65534).
   static bool SecondUserAtHand() { return ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0; }
 
   // Runs a shell command line as the user nobody; true when it succeeded.
   static bool AsNobody(const std::string& commandLine) {
-    return test::RunCommand("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
-                            test::ShellQuote(commandLine))
-               .exitCode == 0;
+    const std::string setpriv = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups sh -c ";
+    return test::RunCommand(setpriv + test::ShellQuote(commandLine)).exitCode == 0;
   }
 
   // A sticky folder every user may write (mode 1777, as /tmp). It lies in
@@ -77,8 +75,7 @@ class SharedOutputs : public ::testing::Test {
     return folder;
   }
 
-  // The private folder of the user running where journals are kept when
-  // TMPDIR is tmp.
+  // The user's private journal folder when TMPDIR is tmp.
   static std::string JournalFolder(const std::string& tmp) { return tmp + "/tessaprint-" + std::to_string(::geteuid()); }
 
   // Every name in folder that is not one of keep.
@@ -159,17 +156,15 @@ TEST_F(SharedOutputs, WorkFilesOfAKilledRunAreRemovedByTheNextRun) {
     return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + (as.empty() ? path : as) + "\n";
   };
   const auto byName = [](const std::string& path) { return "0 0 " + path + "\n"; };
-  // What a killed run leaves: its work files, its journal naming them (no
-  // longer locked by anyone) in the user's private folder, and PCR files
-  // nobody claims. A PDF set aside is noted by name before it is made, and
-  // under its inode as the replacement file renamed to that name.
+  // What a killed run leaves: its work files, its unlocked journal naming them in the
+  // private folder, and PCR files nobody claims. A PDF set aside is noted by name
+  // before it is made, and by inode as the replacement renamed to that name.
   const std::string aside = test::WriteFile(file("out/.scan.pdf.Ab12Cd.pdf"), "%PDF");
   const std::vector<std::string> leftovers = {
       test::WriteFile(file("in/scan-ZOL_TEMP_FILE-1.tif"), "page"), test::WriteFile(file("out/.scan.pdf.Xy12Zq"), "%PDF"),
       test::WriteFile(file("tmp/PCRaB3dE9"), ""), test::WriteFile(file("tmp/PCRaB3dE9.bmp"), "BM"), aside};
-  // Files under names the journal notes by name that are not such work
-  // files: the user's own file, a file that took a work file's name later
-  // (its inode noted nowhere), and one that has a second name.
+  // Files the journal names that are not work files: the user's own, one that took a
+  // work file's name later (its inode noted nowhere), one with a second name.
   const std::string own = test::WriteFile(file("in/scan-ZOL_TEMP_FILE-2.tif"), "the user's own file");
   const std::string report = test::WriteFile(file("out/report.pdf"), "the user's report");
   const std::string later = test::WriteFile(file("out/.scan.pdf.Qw12Er.pdf"), "a file made later");
@@ -186,8 +181,7 @@ TEST_F(SharedOutputs, WorkFilesOfAKilledRunAreRemovedByTheNextRun) {
   const std::string live = test::WriteFile(file("out/.other.pdf.Qw34Er"), "%PDF");
   test::WriteFile(folder + "/work-Ef56Gh", noted(live));
   const TempFileClaim liveJournal(folder + "/work-Ef56Gh");
-  // A journal in the temporary folder itself, where any user may write one,
-  // is never read.
+  // A journal in the temporary folder itself, where any user may write, is never read.
   const std::string shared = test::WriteFile(file("out/.book.pdf.Sh12Sh"), "%PDF");
   test::WriteFile(file("tmp/.tessaprint-work-Ij78Kl"), noted(shared));
   // Nor are another user's PCR files in the temporary folder removed.
@@ -206,11 +200,9 @@ TEST_F(SharedOutputs, WorkFilesOfAKilledRunAreRemovedByTheNextRun) {
   for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
-// Another user's journal is never read: not in the shared temporary folder
-// (where journals were once kept), nor in a folder that user made under the
-// name of the private one of the user running. Such a journal can name any
-// file, by name only or by its inode; the conversion goes on without a
-// journal of its own and removes nothing.
+// Another user's journal (naming a file by name or by inode) is never read: not in
+// the shared temporary folder, nor in a folder that user made under the name of the
+// user's private one. The conversion goes on without a journal and removes nothing.
 TEST_F(SharedOutputs, JournalsOfAnotherUserAreNeverRead) {
   if (!SecondUserAtHand()) GTEST_SKIP() << "no second user";
   const std::string tmp = SharedFolder("shared-tmp");
@@ -232,11 +224,9 @@ TEST_F(SharedOutputs, JournalsOfAnotherUserAreNeverRead) {
   EXPECT_EQ(test::InspectPdf(file("out/t.pdf")).pages, 2);
 }
 
-// A link in a shared folder (sticky, every user may write) that another
-// user made is not written through, on any road: the kernel's
-// protected_symlinks rule would not follow it either. The run says so and
-// changes nothing: not the file it names, not the link, and it leaves no
-// lock, note or work file beside it. The folder owner's link is followed.
+// A link another user made in a sticky folder is not written through, on any road
+// (as protected_symlinks): the run fails, changing nothing and leaving no lock, note
+// or work file. The folder owner's link is followed.
 TEST_F(SharedOutputs, ALinkAnotherUserMadeInASharedFolderIsNotWrittenThrough) {
   if (!SecondUserAtHand()) GTEST_SKIP() << "no second user";
   const std::string shared = SharedFolder("shared");
@@ -244,15 +234,13 @@ TEST_F(SharedOutputs, ALinkAnotherUserMadeInASharedFolderIsNotWrittenThrough) {
   MakeTwoPagePdf(victim);
   const std::string before = test::ReadFile(victim);
   ASSERT_TRUE(AsNobody("ln -s " + test::ShellQuote(victim) + " " + test::ShellQuote(out)));
-  const std::vector<std::vector<std::string>> roads = {{"/S", file("in/Sunrise.jpg"), "/T", out},
-                                                       {"/S", file("in/Sunrise.jpg"), "/T", out, "/+"}};
+  const std::vector<std::vector<std::string>> roads = {{"/S", file("in/Sunrise.jpg"), "/T", out}, {"/S", file("in/Sunrise.jpg"), "/T", out, "/+"}};
   for (const std::vector<std::string>& args : roads) {
     const test::ChildResult refused = test::RunChild(test::TessaprintPath(), args, env_);
     EXPECT_NE(refused.exitCode, 0);
-    EXPECT_NE(refused.err.find("PDF was not created - General failure. Check for read only attribute of output file. "
-                               "(Permission denied)"),
-              std::string::npos)
-        << refused.err;
+    const std::string refusal = "PDF was not created - General failure. Check for read only attribute of output file. "
+                                "(Permission denied)";
+    EXPECT_NE(refused.err.find(refusal), std::string::npos) << refused.err;
     EXPECT_EQ(test::ReadFile(victim), before);
     EXPECT_EQ(fs::read_symlink(out), victim);
     EXPECT_EQ(Others(shared, {"out.pdf"}), std::vector<std::string>{});
@@ -264,16 +252,14 @@ TEST_F(SharedOutputs, ALinkAnotherUserMadeInASharedFolderIsNotWrittenThrough) {
   EXPECT_EQ(fs::read_symlink(out), victim);
 }
 
-// A note another user put beside a PDF in a shared folder, under the name of
-// an append's note (a link or a plain file), is neither obeyed nor in the
-// way of the PDF's owner: every append goes in, and one torn part-way keeps
-// its note in the owner's private state folder, by which the next run cuts
-// it away.
+// A note (a link or a plain file) another user planted beside a PDF in a shared folder
+// is neither obeyed nor in the way: every append goes in, and a torn one keeps its
+// note in the owner's private state folder, by which the next run cuts it away.
 TEST_F(SharedOutputs, ANoteAnotherUserPlantedBesideAPdfBlocksNoAppend) {
   if (!SecondUserAtHand()) GTEST_SKIP() << "no second user";
   const std::string shared = SharedFolder("shared");
-  const std::string pdf = shared + "/book.pdf", note = shared + "/.book.pdf.tessaprint-append";
-  const std::string state = file("home/.local/state/tessaprint/private");
+  const std::string pdf = shared + "/book.pdf", note = shared + "/.book.pdf.tessaprint-append",
+                    state = file("home/.local/state/tessaprint/private");
   MakeTwoPagePdf(pdf);
   const std::vector<std::string> append = {"/S", file("in/Sunrise.jpg"), "/T", pdf, "/+"};
   int pages = 2;
@@ -299,13 +285,10 @@ TEST_F(SharedOutputs, ANoteAnotherUserPlantedBesideAPdfBlocksNoAppend) {
   }
 }
 
-// An append cut off part-way, on the direct road and on the general one (a
-// cross-reference stream), at many points: inside its token line, just past
-// it, a tenth and half of the way. The file-size limit kills the writer at
-// that very byte, as kill -9 or a crash could leave it, whatever the load
-// of the machine: the test waits for that state, never for a time. The next
-// run cuts the torn tail away, and its own append lands on a sound PDF; a
-// run killed with kill -9 once its append is whole keeps it.
+// An append cut off by the file-size limit (on the direct road and on the general
+// one, a cross-reference stream) inside its token line, just past it, a tenth and
+// half of the way: the next run cuts the torn tail away and its own append lands on
+// a sound PDF. A run killed with kill -9 once its append is whole keeps it.
 TEST_F(SharedOutputs, AnAppendKilledPartWayIsCutAwayByTheNextRun) {
   std::string noise(1500 * 1000 * 3, '\0');
   std::mt19937 random(7);
@@ -313,8 +296,7 @@ TEST_F(SharedOutputs, AnAppendKilledPartWayIsCutAwayByTheNextRun) {
   const std::string big = test::WriteFile(file("in/big.ppm"), "P6\n1500 1000\n255\n" + noise);
   const std::string pdf = file("out/book.pdf"), note = file("out/.book.pdf.tessaprint-append");
   const std::vector<std::string> appendBig = {"/S", big, "/T", pdf, "/+"}, appendSmall = {"/S", file("in/Sunrise.jpg"), "/T", pdf, "/+"};
-  // Seeds of two pages that are larger than the working bitmap the big image
-  // becomes first, so that the limit stops only the append to the PDF.
+  // Seeds of two pages, larger than the big image's working bitmap: the limit stops only the append.
   ASSERT_EQ(Run({"/S", file("in/Sunrise.jpg"), "/T", pdf}), 0);
   ASSERT_EQ(Run(appendBig), 0);
   fs::rename(pdf, file("out/own.pdf"));
@@ -355,9 +337,8 @@ TEST_F(SharedOutputs, AnAppendKilledPartWayIsCutAwayByTheNextRun) {
   EXPECT_EQ(Others(file("out"), {"own.pdf", "stream.pdf", "book.pdf"}), std::vector<std::string>{});
 }
 
-// kill -9 at many points of a block of files converted into one PDF, whose
-// inputs are deleted once converted: the block is all or nothing, and no
-// row of it is logged, nor any input deleted, before all of it is in.
+// kill -9 at many points of a block converted into one PDF, its inputs deleted once
+// converted: all or nothing, and no row logged nor input deleted before all is in.
 TEST_F(SharedOutputs, ABlockKilledAnywhereLosesNothingItReported) {
   const std::string settings = file("home") + "/.config/Brindlecove, Inc/Tessalumen/Vemo_SearchHistory.INI";
   constexpr int kFiles = 40;
@@ -367,8 +348,7 @@ TEST_F(SharedOutputs, ABlockKilledAnywhereLosesNothingItReported) {
   auto fill = [&] {
     fs::create_directories(file("block"));
     for (int i = 0; i < kFiles; ++i)
-      fs::copy_file(file("in/Sunrise.jpg"), file("block/" + std::to_string(100 + i) + ".jpg"),
-                    fs::copy_options::skip_existing);
+      fs::copy_file(file("in/Sunrise.jpg"), file("block/" + std::to_string(100 + i) + ".jpg"), fs::copy_options::skip_existing);
     fs::copy_file(seed, pdf, fs::copy_options::overwrite_existing);
     fs::remove(log);
     test::WriteFile(settings, "[frmMain]\r\nbDeleteOriginalFileAfterProcessing=TRUE\r\n");
@@ -392,17 +372,14 @@ TEST_F(SharedOutputs, ABlockKilledAnywhereLosesNothingItReported) {
     inside += fs::file_size(pdf) > old && fs::file_size(pdf) < full;
     const std::string logged = fs::exists(log) ? test::ReadFile(log) : "";
     size_t reported = 0;
-    for (size_t at = logged.find("successfully"); at != std::string::npos; at = logged.find("successfully", at + 1))
-      ++reported;
+    for (size_t at = logged.find("successfully"); at != std::string::npos; at = logged.find("successfully", at + 1)) ++reported;
     const auto left = static_cast<size_t>(std::distance(fs::directory_iterator(file("block")), {}));
     fs::remove(settings);
     ASSERT_EQ(Run({"/S", file("in/Sunrise.jpg"), "/T", pdf, "/+"}), 0) << fraction;
     const test::PdfReport report = test::InspectPdf(pdf);
     EXPECT_TRUE(report.checkPassed) << fraction;
     EXPECT_TRUE(report.pages == 2 || report.pages == kFiles + 2) << fraction << " " << report.pages;
-    if (reported > 0 || left < size_t{kFiles}) {
-      EXPECT_EQ(report.pages, kFiles + 2) << fraction << " " << reported << " " << left;
-    }
+    if (reported > 0 || left < size_t{kFiles}) { EXPECT_EQ(report.pages, kFiles + 2) << fraction << " " << reported << " " << left; }
     EXPECT_EQ(Others(file("out"), {"seed.pdf", "book.pdf"}), std::vector<std::string>{});
   }
   EXPECT_GT(inside, 0) << "no kill landed inside the block";

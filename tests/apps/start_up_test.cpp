@@ -107,8 +107,7 @@ TEST_F(StartUp, OnlyTheRoadsThatNeedThemMapTheCoreOrQt) {
 }
 
 TEST_F(StartUp, TheCoreAndTheWindowModuleLoadFromBesideTheProgramNotTheSearchPath) {
-  // Files of their names where LD_LIBRARY_PATH sends the loader's search
-  // first; a verbose run on a display loads both (its box is answered).
+  // Decoys where LD_LIBRARY_PATH sends the loader first; a verbose run on a display loads both.
   const fs::path decoys = dir_.path() / "decoys";
   fs::create_directories(decoys);
   for (const char* name : {"libtessaprint_core.so", "libtessaprint_window.so"})

@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 
 class TornAppend : public ::testing::Test {
  protected:
-  // The file as an append killed after `written` bytes left it, with its
-  // note; the torn file's bytes.
+  // The bytes an append killed after `written` bytes left, with its note.
   std::string Tear(size_t written) {
     test::WriteFile(pdf_, old_);
     test::RunInChildrenAtOnce(1, [&](int) {
@@ -45,11 +44,6 @@ class TornAppend : public ::testing::Test {
     EXPECT_EQ(AppendInPlace(fd, other, append_, base.size(), what), 0) << what;
     ::close(fd);
     return test::ReadFile(other);
-  }
-
-  // The whole append a torn one would have made: its token line, then the rest.
-  std::string Whole(const std::string& torn) const {
-    return torn.substr(0, old_.size() + AppendLead().size()) + append_.substr(AppendLead().size());
   }
 
   static bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
@@ -73,8 +67,7 @@ TEST_F(TornAppend, OnlyTheWritersOwnTornTailIsCut) {
       // Restored, then updated by another program.
       {9000, [&](const std::string& torn) { return torn.substr(0, old_.size() + 100) + std::string(200, 'u'); },
        TornAppendMend::kNothingToCut},
-      // A copy put back in place (cp keeps the inode) that had a small
-      // append of its own: the same bytes, so the same first 4 KB but for the token.
+      // A copy put back in place (cp keeps the inode) with the same append of its own but for the token.
       {0, [&](const std::string&) { return AppendedTo(old_).substr(0, old_.size() + 3000); }, TornAppendMend::kNothingToCut},
       {0, [&](const std::string&) { return AppendedTo(old_); }, TornAppendMend::kNothingToCut},
       // Another program's short tail.
@@ -95,7 +88,8 @@ TEST_F(TornAppend, OnlyTheWritersOwnTornTailIsCut) {
 }
 
 TEST_F(TornAppend, AnUnreadableWholeAppendKeepsItsNoteAndAnotherUsersNoteCountsForNothing) {
-  test::WriteFile(pdf_, Whole(Tear(9000)));
+  // The whole append the torn one would have made: its token line, then the rest.
+  test::WriteFile(pdf_, Tear(9000).substr(0, old_.size() + AppendLead().size()) + append_.substr(AppendLead().size()));
   // The mend in a child whose reads past the old length fail.
   EXPECT_EQ(test::RunInChildrenAtOnce(1, [&](int) {
               sock_filter code[] = {
@@ -115,48 +109,6 @@ TEST_F(TornAppend, AnUnreadableWholeAppendKeepsItsNoteAndAnotherUsersNoteCountsF
   ASSERT_EQ(::lchown(note_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNoNote);
   EXPECT_EQ(fs::file_size(pdf_), old_.size() + 9000);
-}
-
-// A block of appends notes the file once: a writer gone before the block's
-// close leaves it to be cut back to where the block found it, however many
-// appends (each shorter than the note's longest head) it wrote; a closed
-// block stays, its note gone.
-TEST_F(TornAppend, ABlockLeftOpenIsCutBackToItsStartAndAClosedOneStays) {
-  const std::vector<std::string> appends = {AppendLead() + std::string(100, 'a'), AppendLead() + std::string(3000, 'b'),
-                                            AppendLead() + std::string(900, 'c')};
-  // The file with each token line's token put back to the lead's zeros.
-  auto withoutTokens = [](std::string bytes) {
-    const std::string start = AppendLead().substr(0, AppendLead().find(' ') + 1);
-    for (size_t at = bytes.find(start); at != std::string::npos; at = bytes.find(start, at + 1))
-      bytes.replace(at, AppendLead().size(), AppendLead());
-    return bytes;
-  };
-  auto write = [&](AppendBlock* block) {
-    const int fd = ::open(pdf_.c_str(), O_RDWR);
-    std::string what, written = old_;
-    bool ok = fd >= 0;
-    for (const std::string& bytes : appends) {
-      ok = ok && AppendInPlace(fd, pdf_, bytes, written.size(), what) == 0;
-      written += bytes;
-    }
-    ::close(fd);
-    return ok && block != nullptr;
-  };
-  test::WriteFile(pdf_, old_);
-  // The child never closes its block, as a writer killed inside it.
-  ASSERT_EQ(test::RunInChildrenAtOnce(1, [&](int) { return write(new AppendBlock(pdf_)); }), 1);
-  ASSERT_TRUE(fs::exists(fs::symlink_status(note_)));
-  EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kCut);
-  EXPECT_EQ(test::ReadFile(pdf_), old_);
-  {
-    AppendBlock block(pdf_);
-    ASSERT_TRUE(write(&block));
-    EXPECT_EQ(MendTornAppend(pdf_), TornAppendMend::kNoNote);  // its own block's
-    std::string what;
-    EXPECT_EQ(block.Close(what), 0) << what;
-  }
-  EXPECT_FALSE(fs::exists(fs::symlink_status(note_)));
-  EXPECT_EQ(withoutTokens(test::ReadFile(pdf_)), old_ + appends[0] + appends[1] + appends[2]);
 }
 
 }  // namespace

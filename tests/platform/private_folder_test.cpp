@@ -13,10 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The journals' folder: $XDG_RUNTIME_DIR/tessaprint where that folder is the
-// user's own and closed to others, else tessaprint-UID in the temporary
-// folder, made mode 700. A name that is a link, open to others or another
-// user's is never used (nor changed).
+// The journals' folder: $XDG_RUNTIME_DIR/tessaprint where that is the user's own and
+// closed to others, else tessaprint-UID in TMPDIR, mode 700; never a link, a folder
+// open to others or another user's.
 TEST(PrivateFolder, OnlyAFolderOfTheUsersOwnClosedToOthersIsUsed) {
   test::TempDir dir;
   const test::ScopedEnv tmp("TMPDIR", dir.path().string() + "/"), runtime("XDG_RUNTIME_DIR", dir.file("run"));

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -31,29 +30,27 @@ TEST(SiblingFile, FreeNameLiesBesideTheTargetKeepsTheSuffixAndIsNotTaken) {
   EXPECT_EQ(FreeSiblingName("/proc/no-such-folder/out.pdf"), "");
 }
 
-// In a sticky folder every user may write, a link is followed only where the
-// kernel's protected_symlinks rule follows it: a link of the user running
-// or of the folder's owner; elsewhere every link is followed.
+// In a sticky folder a link is followed only where protected_symlinks follows it (the
+// user's own or the folder owner's); elsewhere every link is followed.
 TEST(SiblingFile, ALinkAnotherUserMadeInASharedFolderLandsNowhere) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
   test::TempDir dir;
   const std::string target = test::WriteFile(dir.path() / "target.pdf", "%PDF");
   for (const char* folder : {"sticky", "open"}) {
     const std::string shared = dir.file(folder), link = shared + "/out.pdf";
+    const bool sticky = std::string(folder) == "sticky";
     std::filesystem::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), std::string(folder) == "sticky" ? 01777 : 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), sticky ? 01777 : 0777), 0);
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     EXPECT_EQ(WrittenPath(link), target) << folder << ": the user's own link";
     ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
     errno = 0;
-    EXPECT_EQ(WrittenPath(link), std::string(folder) == "sticky" ? "" : target) << folder << ": another user's link";
-    if (std::string(folder) == "sticky") {
-      EXPECT_EQ(errno, EACCES);
-    }
+    EXPECT_EQ(WrittenPath(link), sticky ? "" : target) << folder << ": another user's link";
+    if (sticky) { EXPECT_EQ(errno, EACCES); }
     // A chain is followed link by link: a good first link does not carry a bad second one.
     const std::string first = dir.file("first.pdf");
     ASSERT_EQ(::symlink(link.c_str(), first.c_str()), 0);
-    EXPECT_EQ(WrittenPath(first), std::string(folder) == "sticky" ? "" : target) << folder;
+    EXPECT_EQ(WrittenPath(first), sticky ? "" : target) << folder;
     std::filesystem::remove(first);
     // The folder's owner's link is followed.
     ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);

@@ -10,10 +10,8 @@
 namespace quirepane {
 namespace {
 
-// The working file is made with its placeholder, a regular empty file of
-// the user, so that no link another user puts in the shared temporary
-// folder can stand under its name when it is written; both go with the
-// object.
+// The working file is made with its placeholder, an empty file of the user's, so that no
+// link another user puts in the temporary folder stands under its name; both go with it.
 TEST(TempWorkFile, TheWorkingFileIsMadeWithItsPlaceholder) {
   tessa::test::TempDir dir;
   const tessa::test::ScopedEnv tmp("TMPDIR", dir.path().string());
